@@ -1,0 +1,10 @@
+#include "engine/player.h"
+
+namespace zelvo {
+
+void SequencePlayer::block_island_runs() {
+    pause(kStepPause);
+    re_pick();
+}
+
+}  // namespace zelvo

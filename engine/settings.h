@@ -1,0 +1,61 @@
+// The settings file: one line holding the sequence choice.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace zelvo::settings {
+
+// The first item of the file as read: a number, or text when it reads as none.
+struct Item {
+    std::optional<double> number;
+    std::string text;
+    bool equals(double value) const { return number && *number == value; }
+};
+
+// The choice that a missing file, or an empty first item, stands for: "All".
+inline constexpr int kDefaultChoice = 5;
+
+// A file that exists but cannot be read or written; what() names the path and
+// the system's reason.
+class Error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// $HOME/.config/zelvo_scr.cnf (the home folder from the password database
+// when HOME is unset).
+std::filesystem::path default_path();
+
+// The first item of a first line: up to the first comma, blanks around it
+// skipped. An empty item gives the default choice.
+Item parse_first_item(std::string_view first_line);
+
+// Opens the file and reads its first item; the file stays open as long as the
+// reader lives. A missing file gives the default choice.
+class Reader {
+public:
+    explicit Reader(const std::filesystem::path& path);
+    ~Reader();
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+
+    const Item& first_item() const { return item_; }
+
+private:
+    int fd_ = -1;
+    Item item_;
+};
+
+// Reads the first item and closes the file again.
+Item read_first_item(const std::filesystem::path& path);
+
+// Writes the choice and a line end (CR LF). The new content goes to a file
+// beside the old one that is then renamed into place, so a failed write never
+// leaves an empty or half-written settings file.
+void write_choice(const std::filesystem::path& path, int choice);
+
+}  // namespace zelvo::settings
