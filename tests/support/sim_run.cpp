@@ -32,10 +32,39 @@ Snapshot snapshot_of(const frmSaver& w, std::int64_t t) {
     return s;
 }
 
-SimRun::SimRun(SimRunOptions options) {
+namespace {
+
+std::string make_temp_folder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "zelvo-test-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
-    folder = pattern;
+    return pattern;
+}
+
+void write_settings(const std::filesystem::path& path, const std::optional<std::string>& text) {
+    if (text) std::ofstream(path, std::ios::binary) << *text << "\r\n";
+}
+
+}  // namespace
+
+SimRig::SimRig(int width_px, int height_px, std::optional<std::string> settings)
+    : folder(make_temp_folder()) {
+    SimConfig config;
+    config.screen_width_px = width_px;
+    config.screen_height_px = height_px;
+    config.settings_path = std::filesystem::path(folder) / "zelvo_scr.cnf";
+    write_settings(config.settings_path, settings);
+    platform = std::make_unique<SimPlatform>(config);
+    window = std::make_unique<frmSaver>(*platform);
+    platform->attach(*window);
+}
+
+SimRig::~SimRig() {
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+}
+
+SimRun::SimRun(SimRunOptions options) {
+    folder = make_temp_folder();
 
     SimConfig config;
     config.screen_width_px = options.width_px;
@@ -44,7 +73,7 @@ SimRun::SimRun(SimRunOptions options) {
     config.run_us = static_cast<std::int64_t>(options.seconds * 1e6);
     config.events = options.events;
     config.settings_path = std::filesystem::path(folder) / "zelvo_scr.cnf";
-    if (options.settings) std::ofstream(config.settings_path, std::ios::binary) << *options.settings << "\r\n";
+    write_settings(config.settings_path, options.settings);
 
     platform = std::make_unique<SimPlatform>(config);
     window = std::make_unique<frmSaver>(*platform);

@@ -61,4 +61,16 @@ struct SimRun {
 // Thrown by an on_pause callback to stop a run early.
 struct StopRun {};
 
+// A loaded saver window on the simulated platform, events attached, nothing
+// running: for driving single blocks through PlayerProbe.
+struct SimRig {
+    explicit SimRig(int width_px = 640, int height_px = 480,
+                    std::optional<std::string> settings = "5");
+    ~SimRig();
+
+    std::string folder;
+    std::unique_ptr<SimPlatform> platform;
+    std::unique_ptr<frmSaver> window;
+};
+
 }  // namespace zelvo
