@@ -101,14 +101,14 @@ Canvas idle(const zelvo::HolderRecord& r, int k) {
 Canvas push(const zelvo::HolderRecord& r, int k) {
     Canvas c(r.pixel_width, r.pixel_height);
     HeroPose p;
-    p.lean = 0.5f;
-    p.hand[0] = {8, -2};
-    p.hand[1] = {9, 0};
+    p.lean = 0.32f;
+    p.hand[0] = {12, 2};
+    p.hand[1] = {13, 4};
     const Pt steps[3][2] = {{{-9, 5}, {2, 8}}, {{-5, 7}, {-3, 8}}, {{0, 8}, {-9, 5}}};
     p.foot[0] = steps[k][0];
     p.foot[1] = steps[k][1];
     p.ears = 0.2f;
-    draw_hero(c, {15, 30, 0.85f}, p);
+    draw_hero(c, {14, 29, 0.8f}, p);
     outline(c, kEdge);
     return c;
 }
@@ -121,8 +121,8 @@ Canvas spring(const zelvo::HolderRecord& r) {
     p.foot[0] = {0, 11};
     p.foot[1] = {1, 11};
     p.toe[0] = p.toe[1] = 0.7f;
-    p.hand[0] = {1, -11};
-    p.hand[1] = {4, -11};
+    p.hand[0] = {-3, -19};
+    p.hand[1] = {2, -20};
     p.eyes = Eyes::Up;
     p.ears = 0.6f;
     draw_hero(c, {26, 27, 0.95f}, p);
@@ -136,11 +136,11 @@ Canvas jump_top(const zelvo::HolderRecord& r, int k) {
     HeroPose p;
     p.foot[0] = {-2, 7};
     p.foot[1] = {3, 6};
-    p.hand[0] = {-3, -12};
-    p.hand[1] = {5, -12};
+    p.hand[0] = {-9, -17};
+    p.hand[1] = {7, -19};
     if (k >= 1) {  // startled
-        p.hand[0] = {-8, -10};
-        p.hand[1] = {10, -9};
+        p.hand[0] = {-14, -12};
+        p.hand[1] = {11, -15};
         p.eyes = k == 2 ? Eyes::Dazed : Eyes::Wide;
         p.mouth = true;
         p.ears = -0.25f;
@@ -320,7 +320,7 @@ Canvas paint_artwork(const zelvo::HolderRecord& r) {
 
 Canvas paint_icon_art() {
     Canvas c(zelvo::kIconSize, zelvo::kIconSize);
-    draw_hero_front(c, {16, 19, 1.12f}, 0, true);
+    draw_hero_front(c, {16, 20.5f, 0.9f}, 0, true);
     outline(c, kEdge);
     return c;
 }

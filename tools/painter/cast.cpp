@@ -140,7 +140,7 @@ Canvas fennet_walk(const zelvo::HolderRecord& r, int k) {
     FoxPose p;
     p.g = gait(f(k) / 7, 5, 2.5f);
     p.tail = 0.15f * std::sin(2 * kPi * f(k) / 7);
-    return fox_canvas(r, {22, 15, 1}, p);
+    return fox_canvas(r, {22, 17, 0.82f}, p);
 }
 
 Canvas fennet_run(const zelvo::HolderRecord& r, int k) {
@@ -148,7 +148,7 @@ Canvas fennet_run(const zelvo::HolderRecord& r, int k) {
     p.g = gait(f(k) / 3 + 0.1f, 7, 3.5f);
     p.lean = 0.3f;
     p.tail = -0.4f;
-    return fox_canvas(r, {20, 15, 1}, p);
+    return fox_canvas(r, {18, 17, 0.82f}, p);
 }
 
 Canvas fennet_run_fast(const zelvo::HolderRecord& r, int) {
@@ -157,10 +157,10 @@ Canvas fennet_run_fast(const zelvo::HolderRecord& r, int) {
     p.g.hand[0] = {-6, 2};
     p.g.hand[1] = {-5, 3};
     p.lean = 0.45f;
-    p.tail = -0.8f;
+    p.tail = 0.45f;
     p.tail_blur = true;
     p.legs_blur = true;
-    Canvas c = fox_canvas(r, {22, 15, 1}, p);
+    Canvas c = fox_canvas(r, {21, 17, 0.82f}, p);
     for (int y : {8, 14}) line_px(c, 1, y, 5, y, fox::kBlur);
     return c;
 }

@@ -97,6 +97,9 @@ void draw_hero(Canvas& c, const Xf& base, const HeroPose& p) {
 
     if (!p.blur) leg(c, xf, hip_near, p.foot[1], p.toe[1], true);
 
+    // Raised arms go up behind the head so the paws show above it.
+    const bool raised = p.hand[1].y < -6;
+    if (raised) arm(c, xf, sh_near, p.hand[1], true);
     // Head: round, big near ear swept back, tan snout with a dark nose.
     circle(c, xf, head, 8.0f, kBlue);
     ellipse(c, xf, {head.x - 2, head.y - 8.5f}, 3.3f, 7.0f, kBlue, -0.3f - p.ears);
@@ -109,7 +112,7 @@ void draw_hero(Canvas& c, const Xf& base, const HeroPose& p) {
     else
         line(c, xf, {head.x + 5.5f, head.y + 5}, {head.x + 8.5f, head.y + 5}, kTanDark);
 
-    arm(c, xf, sh_near, p.hand[1], true);
+    if (!raised) arm(c, xf, sh_near, p.hand[1], true);
 }
 
 void draw_hero_ball(Canvas& c, const Xf& xf, float spin) {

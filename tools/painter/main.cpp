@@ -1,9 +1,9 @@
-// zelvo-painter OUT_DIR [--sheet SHEET.png] [--match NAME]
+// zelvo-painter OUT_DIR [--sheet SHEET.png] [--match SET,...]
 //
 // Paints every picture of the saver's window definition into OUT_DIR as the
 // bitmaps the loader reads, plus the program's icon. The optional sheet is a
-// 4x contact print for reviewing the artwork; --match limits it to sets whose
-// name contains NAME.
+// 4x contact print for reviewing the artwork; --match limits it to the named
+// sets (comma-separated).
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -73,18 +73,28 @@ int run(int argc, char** argv) {
         else if (a == "--match" && i + 1 < argc) match = argv[++i];
         else if (out_dir.empty() && !a.starts_with("--")) out_dir = a;
         else {
-            std::fprintf(stderr, "usage: zelvo-painter OUT_DIR [--sheet SHEET.png] [--match NAME]\n");
+            std::fprintf(stderr, "usage: zelvo-painter OUT_DIR [--sheet SHEET.png] [--match SET,...]\n");
             return 2;
         }
     }
     if (out_dir.empty()) {
-        std::fprintf(stderr, "usage: zelvo-painter OUT_DIR [--sheet SHEET.png] [--match NAME]\n");
+        std::fprintf(stderr, "usage: zelvo-painter OUT_DIR [--sheet SHEET.png] [--match SET,...]\n");
         return 2;
     }
     std::filesystem::create_directories(out_dir);
     const std::filesystem::path dir(out_dir);
     std::vector<Entry> entries;
-    auto keep = [&](std::string_view name) { return match.empty() || name.find(match) != std::string_view::npos; };
+    auto keep = [&](std::string_view name) {
+        if (match.empty()) return true;
+        // A comma-separated list of exact set names.
+        std::string_view rest = match;
+        while (!rest.empty()) {
+            const auto comma = rest.find(',');
+            if (rest.substr(0, comma) == name) return true;
+            rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
+        }
+        return false;
+    };
 
     for (const zelvo::HolderRecord& r : zelvo::saver_definition()) {
         const std::string file = r.asset_file();
