@@ -267,12 +267,12 @@ Canvas grum_canvas(const zelvo::HolderRecord& r, const Xf& xf, const Gait& g, fl
 }  // namespace
 
 Canvas grumbolt_walk(const zelvo::HolderRecord& r, int k) {
-    return grum_canvas(r, {19, 18, 1}, gait(f(k) / 8, 4.5f, 2.5f, 8), 0.05f);
+    return grum_canvas(r, {19, 19, 0.92f}, gait(f(k) / 8, 4.5f, 2.5f, 8), 0.05f);
 }
 
 Canvas grumbolt_run(const zelvo::HolderRecord& r, int k) {
     Gait g = gait(f(k) / 4 + 0.05f, 5, 3.5f, 7);
-    return grum_canvas(r, {15, 17, 0.85f}, g, 0.3f);
+    return grum_canvas(r, {15, 18.5f, 0.8f}, g, 0.3f);
 }
 
 Canvas little_grum(const zelvo::HolderRecord& r, int k) {
@@ -485,7 +485,8 @@ Canvas vorn_jet(const zelvo::HolderRecord& r, int k) {
     for (int leg = 0; leg < 2; ++leg) {
         const float d = leg == 0 ? -s : s;
         const Rgb col = leg == 0 ? kSteelDark : kSteel;
-        const Pt hip{leg == 0 ? -3.0f : 2.0f, 9}, knee{hip.x + 4 * d, 17}, foot{hip.x + 2 * d, 25 - (d > 0 ? 2.0f : 0.0f)};
+        const Pt hip{leg == 0 ? -5.0f : 4.0f, 9}, knee{hip.x + 5 * d, 16 - (d > 0 ? 2.0f : 0.0f)},
+            foot{hip.x + 3 * d, 25 - (d > 0 ? 3.0f : 0.0f)};
         capsule(c, xf, hip, knee, 2.2f, col);
         capsule(c, xf, knee, foot, 2.0f, col);
         circle(c, xf, knee, 2.4f, kSteelDark);
