@@ -1,0 +1,171 @@
+#include "platform/fltk_platform.h"
+
+#include <FL/Fl.H>
+#include <FL/fl_ask.H>
+#include <FL/x.H>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/frmSaver.h"
+#include "engine/settings.h"
+#include "options/frmConfig.h"
+#include "platform/fltk_saver_view.h"
+
+namespace zelvo {
+
+namespace {
+
+constexpr std::int64_t kTimerIntervalUs = 100'000;   // tmrSaver
+constexpr float kTwips = kTwipsPerPixel;
+
+}  // namespace
+
+FltkPlatform::FltkPlatform() = default;
+FltkPlatform::~FltkPlatform() = default;
+
+std::int64_t FltkPlatform::monotonic_us() {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void FltkPlatform::seed_random_from_clock() {
+    using namespace std::chrono;
+    const auto wall = duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count();
+    const auto steady = duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
+    random_.seed(static_cast<std::uint64_t>(wall) ^ (static_cast<std::uint64_t>(steady) << 17));
+}
+
+void FltkPlatform::process_events(std::int64_t deadline_us) {
+    if (!view_) {
+        Fl::wait(0.0);
+        return;
+    }
+    view_->refresh();
+    const std::int64_t wake = std::min(deadline_us, next_tick_us_);
+    const std::int64_t wait_us = std::max<std::int64_t>(0, wake - monotonic_us());
+    // Sleeps until input, the next tick or the deadline, whichever comes first;
+    // the input handlers run in here.
+    Fl::wait(static_cast<double>(wait_us) / 1e6);
+    const std::int64_t now = monotonic_us();
+    if (now >= next_tick_us_) {
+        // Like a desktop timer, a late tick is not made up for by a burst.
+        next_tick_us_ += kTimerIntervalUs;
+        if (next_tick_us_ <= now) next_tick_us_ = now + kTimerIntervalUs;
+        window_->tmrSaver_Timer();
+    }
+}
+
+FltkPlatform::Box FltkPlatform::screen_box() {
+    Box box;
+    const int count = Fl::screen_count();
+    int right = 0, bottom = 0;
+    for (int n = 0; n < count; ++n) {
+        int x, y, w, h;
+        Fl::screen_xywh(x, y, w, h, n);
+        if (n == 0 || x < box.x) box.x = x;
+        if (n == 0 || y < box.y) box.y = y;
+        right = std::max(right, x + w);
+        bottom = std::max(bottom, y + h);
+    }
+    box.w = right - box.x;
+    box.h = bottom - box.y;
+    return box;
+}
+
+float FltkPlatform::window_top() { return view_ ? static_cast<float>(view_->y()) * kTwips : 0.0f; }
+float FltkPlatform::window_width() {
+    return view_ ? static_cast<float>(view_->w()) * kTwips : screen_width();
+}
+float FltkPlatform::window_height() {
+    return view_ ? static_cast<float>(view_->h()) * kTwips : screen_height();
+}
+float FltkPlatform::screen_width() { return static_cast<float>(screen_box().w) * kTwips; }
+float FltkPlatform::screen_height() { return static_cast<float>(screen_box().h) * kTwips; }
+
+void FltkPlatform::message_box(const std::string& text) {
+    // The box must take the pointer and keys that the saver holds.
+    release_input();
+    if (view_) view_->cursor(FL_CURSOR_DEFAULT);
+    fl_message_title(kApplicationTitle);
+    fl_message("%s", text.c_str());
+}
+
+void FltkPlatform::end_program(int status, EndCause) {
+    // At once: no handler, no destructor of the running player; the system
+    // closes the settings file, the lock and the display connection.
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
+void FltkPlatform::grab_input() {
+    // A saver owns the keyboard and the pointer while it runs, so that every
+    // key and click reaches it even where the desktop would not give it focus.
+    const Window xid = fl_xid(view_.get());
+    const bool keyboard =
+        XGrabKeyboard(fl_display, xid, True, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
+    const unsigned mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+    const bool pointer = XGrabPointer(fl_display, xid, True, mask, GrabModeAsync, GrabModeAsync,
+                                      None, None, CurrentTime) == GrabSuccess;
+    grabbed_ = keyboard || pointer;
+}
+
+void FltkPlatform::release_input() {
+    if (!grabbed_) return;
+    XUngrabKeyboard(fl_display, CurrentTime);
+    XUngrabPointer(fl_display, CurrentTime);
+    XFlush(fl_display);
+    grabbed_ = false;
+}
+
+void FltkPlatform::show_saver_modal(frmSaver& window) {
+    window_ = &window;
+    const Box box = screen_box();
+    view_ = std::make_unique<SaverView>(window.holders(), window, box.x, box.y, box.w, box.h);
+    next_tick_us_ = monotonic_us() + kTimerIntervalUs;   // the timer runs from the load on
+
+    int pointer_x = 0, pointer_y = 0;
+    Fl::get_mouse(pointer_x, pointer_y);
+    view_->set_pointer(pointer_x, pointer_y);
+
+    if (Fl::screen_count() > 1) {
+        int top = 0, bottom = 0, left = 0, right = 0;
+        for (int n = 0; n < Fl::screen_count(); ++n) {
+            int x, y, w, h;
+            Fl::screen_xywh(x, y, w, h, n);
+            if (y == box.y) top = n;
+            if (y + h == box.y + box.h) bottom = n;
+            if (x == box.x) left = n;
+            if (x + w == box.x + box.w) right = n;
+        }
+        view_->fullscreen_screens(top, bottom, left, right);
+    }
+    view_->fullscreen();
+    view_->show();
+    view_->wait_for_expose();
+    view_->cursor(FL_CURSOR_NONE);
+    grab_input();
+    XSetInputFocus(fl_display, fl_xid(view_.get()), RevertToParent, CurrentTime);
+    Fl::focus(view_.get());
+
+    // The window has the focus now, whether or not the desktop has said so yet.
+    window.Form_GotFocus();
+    while (view_->shown()) process_events(monotonic_us() + kTimerIntervalUs);
+}
+
+void FltkPlatform::show_options_dialog() {
+    dialog_shown_ = true;
+    show_frmConfig(settings_path());
+}
+
+std::filesystem::path FltkPlatform::settings_path() { return settings::default_path(); }
+
+int FltkPlatform::finish(int status) {
+    if (!dialog_shown_) return status;
+    Fl::run();
+    return status;
+}
+
+}  // namespace zelvo

@@ -1,0 +1,58 @@
+// The real platform: the desktop through FLTK on X11.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/platform.h"
+#include "platform/seeded_random.h"
+#include "platform/single_instance.h"
+
+namespace zelvo {
+
+class SaverView;
+
+class FltkPlatform : public Platform {
+public:
+    FltkPlatform();
+    ~FltkPlatform() override;
+
+    std::int64_t monotonic_us() override;
+    void seed_random_from_clock() override;
+    float next_random() override { return random_.next(); }
+    void process_events(std::int64_t deadline_us) override;
+    float window_top() override;
+    float window_width() override;
+    float window_height() override;
+    float screen_width() override;
+    float screen_height() override;
+    void message_box(const std::string& text) override;
+    [[noreturn]] void end_program(int status, EndCause cause) override;
+    bool another_instance_running() override { return !instance_lock_.take(); }
+    void show_saver_modal(frmSaver& window) override;
+    void show_options_dialog() override;
+    std::filesystem::path settings_path() override;
+
+    // What the program does once the start-up procedure has returned with
+    // `status`: runs on while the options dialog is open.
+    int finish(int status);
+
+private:
+    struct Box {
+        int x = 0, y = 0, w = 0, h = 0;
+    };
+    // Every monitor together: the saver covers them all.
+    static Box screen_box();
+    void grab_input();
+    void release_input();
+
+    InstanceLock instance_lock_;
+    SeededRandom random_;
+    std::unique_ptr<SaverView> view_;
+    frmSaver* window_ = nullptr;
+    std::int64_t next_tick_us_ = 0;
+    bool dialog_shown_ = false;
+    bool grabbed_ = false;
+};
+
+}  // namespace zelvo

@@ -1,0 +1,142 @@
+# Shared by the end-to-end tests: a private virtual X display, a private home
+# and lock folder, the real program started and driven with xdotool, and a
+# tally that ends in one "N passed, N failed" line.
+#
+#   source harness.sh BINARY OUTPUT_DIR
+#
+# Every test gets its own display, home and runtime folder, so the tests can
+# run side by side and never see a saver or a settings file of the machine.
+
+set -u
+
+E2E_BIN=$(readlink -f "$1")
+E2E_NAME=$(basename "$0" .sh)
+E2E_OUT="$2/$E2E_NAME"
+rm -rf "$E2E_OUT"
+mkdir -p "$E2E_OUT"
+E2E_TMP=$(mktemp -d)
+export HOME="$E2E_TMP/home"
+export XDG_RUNTIME_DIR="$E2E_TMP/run"
+mkdir -p "$HOME/.config" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+E2E_PASSED=0
+E2E_FAILED=0
+E2E_XVFB_PID=""
+E2E_PIDS=()
+
+# Bounds on every wait, so that a fault shows as a failure, not a hang.
+E2E_START_TIMEOUT=10
+E2E_END_TIMEOUT=5
+
+e2e_cleanup() {
+    local pid
+    for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null; done
+    [ -n "$E2E_XVFB_PID" ] && kill "$E2E_XVFB_PID" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$E2E_TMP"
+}
+trap e2e_cleanup EXIT
+
+pass() { E2E_PASSED=$((E2E_PASSED + 1)); echo "PASS: $*"; }
+fail() { E2E_FAILED=$((E2E_FAILED + 1)); echo "FAIL: $*"; }
+check() {   # check "what" command...
+    local what=$1
+    shift
+    if "$@"; then pass "$what"; else fail "$what"; fi
+}
+
+# Starts Xvfb on a free display of its own choosing: start_display 1024x768
+start_display() {
+    local size=${1:-1024x768} fifo="$E2E_TMP/displayfd" n
+    mkfifo "$fifo"
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$fifo" >"$E2E_OUT/xvfb.log" 2>&1 &
+    E2E_XVFB_PID=$!
+    read -r -t "$E2E_START_TIMEOUT" n <"$fifo" || { echo "Xvfb did not start"; cat "$E2E_OUT/xvfb.log"; exit 1; }
+    export DISPLAY=":$n"
+    for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
+    echo "display $DISPLAY never answered"
+    exit 1
+}
+
+write_settings() { printf '%s\r\n' "$1" >"$HOME/.config/zelvo_scr.cnf"; }
+
+# True while the process runs (a finished child that nobody waited for yet
+# counts as ended).
+running() {
+    local state
+    state=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) || return 1
+    [ "$state" != Z ]
+}
+
+# Waits up to $2 seconds for process $1 to end.
+ends_within() {
+    local pid=$1 limit=$2 i
+    for i in $(seq $((limit * 20))); do running "$pid" || return 0; sleep 0.05; done
+    return 1
+}
+
+# The exit status of an ended child.
+status_of() { wait "$1"; echo $?; }
+
+# Starts the program with the given arguments; its pid lands in E2E_PID.
+launch() {
+    "$E2E_BIN" "$@" >>"$E2E_OUT/program.log" 2>&1 &
+    E2E_PID=$!
+    E2E_PIDS+=("$E2E_PID")
+}
+
+# The top-level windows that are mapped, as "WIDTHxHEIGHT+X+Y" lines.
+mapped_windows() {
+    xwininfo -root -children 2>/dev/null | awk '/^ +0x/ {print $1}' | while read -r id; do
+        xwininfo -id "$id" 2>/dev/null | awk '
+            /Map State:/ {state=$3} /-geometry/ {geo=$2}
+            END {if (state == "IsViewable") print geo}'
+    done
+}
+
+# Waits until a window covering the whole screen is mapped.
+saver_window_shown() {
+    local size=$1 i
+    for i in $(seq $((E2E_START_TIMEOUT * 10))); do
+        mapped_windows | grep -q "^${size}+0+0$" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# Launches the saver and waits for its window: start_saver SIZE
+start_saver() {
+    launch /s
+    saver_window_shown "$1" || { fail "the saver window appeared"; return 1; }
+    # Let the first frames reach the screen before anyone looks or types.
+    sleep 0.5
+}
+
+screenshot() { import -window root "$E2E_OUT/$1.png"; }
+
+# Share of pixels that are not black in a screenshot, 0 to 1.
+lit_share() { convert "$E2E_OUT/$1.png" -fill white +opaque black -colorspace gray -format '%[fx:mean]' info:; }
+
+# Number of pixels that differ between two screenshots.
+pixels_changed() { compare -metric AE "$E2E_OUT/$1.png" "$E2E_OUT/$2.png" null: 2>&1 | cut -d' ' -f1; }
+
+# Events as a person makes them, with time between them for the program to
+# take each one in its own round of event processing.
+press_key() { xdotool key "$1"; sleep 0.2; }
+click() { xdotool click 1; sleep 0.2; }
+move_to() { xdotool mousemove "$1" "$2"; sleep 0.2; }
+
+finish() {
+    echo "$E2E_PASSED passed, $E2E_FAILED failed"
+    [ "$E2E_FAILED" -eq 0 ]
+}
+
+# True once no window covers the screen any more.
+saver_window_gone() {
+    local i
+    for i in $(seq 20); do
+        mapped_windows | grep -q "^${1}+0+0$" || return 0
+        sleep 0.1
+    done
+    return 1
+}

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Starting the program: what each command line does, the full-screen window,
+# the animation on it, and one saver per user.
+source "$(dirname "$0")/harness.sh" "$@"
+
+SIZE=1024x768
+start_display "$SIZE"
+write_settings 5
+
+# Anything but the two exact switches ends the program at once, showing nothing.
+for args in "" "/S" "/C" "/s " "/s:1" "/c5" "/sx" "-s" "/s x"; do
+    # shellcheck disable=SC2086  # "/s x" is meant as two words
+    if [ "$args" = "/s x" ]; then launch /s x; else launch "$args"; fi
+    if ends_within "$E2E_PID" "$E2E_END_TIMEOUT"; then
+        check "'$args' ends with status 0" [ "$(status_of "$E2E_PID")" = 0 ]
+    else
+        fail "'$args' ends at once"
+    fi
+    check "'$args' shows no window" [ -z "$(mapped_windows)" ]
+done
+
+# "/s": a black window over the whole screen, with sprites moving on it.
+if start_saver "$SIZE"; then
+    first=$E2E_PID
+    pass "the saver window covers the whole screen"
+    screenshot start
+    sleep 0.4
+    screenshot later
+    lit=$(lit_share start)
+    check "the window is black but for the sprites (lit share $lit)" \
+        awk -v s="$lit" 'BEGIN {exit !(s > 0 && s < 0.5)}'
+    changed=$(pixels_changed start later)
+    check "the picture moves ($changed pixels changed)" awk -v n="$changed" 'BEGIN {exit !(n > 0)}'
+
+    # A second saver of the same user ends at once and leaves the first alone.
+    launch /s
+    if ends_within "$E2E_PID" "$E2E_END_TIMEOUT"; then
+        check "a second saver ends with status 0" [ "$(status_of "$E2E_PID")" = 0 ]
+    else
+        fail "a second saver ends at once"
+    fi
+    check "a second saver adds no window" [ "$(mapped_windows | wc -l)" = 1 ]
+    check "the first saver runs on" running "$first"
+
+    # Once the first has ended, the lock is free again.
+    for _ in 1 2 3 4; do click; done
+    check "the first saver ends on the fourth click" ends_within "$first" "$E2E_END_TIMEOUT"
+    if start_saver "$SIZE"; then
+        pass "a new saver starts after the first has ended"
+        check "the new saver runs" running "$E2E_PID"
+    fi
+fi
+
+finish
