@@ -1,7 +1,294 @@
 #include "options/frmConfig.h"
 
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Menu_Bar.H>
+#include <FL/Fl_RGB_Image.H>
+#include <FL/Fl_Round_Button.H>
+#include <FL/Fl_Window.H>
+#include <FL/fl_ask.H>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "options/caption_frame.h"
+#include "options/config_logic.h"
+#include "platform/platform.h"
+#include "sprites/holder.h"
+
 namespace zelvo {
 
-void show_frmConfig(const std::filesystem::path&) {}
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+constexpr int px(int twips) { return twips / kTwipsPerPixel; }
+
+// The client area below the menu bar, in twips, and where it stands on the screen.
+constexpr int kClientWidth = 4695;
+constexpr int kClientHeight = 3360;
+constexpr int kClientLeft = 2730;
+constexpr int kClientTop = 3285;
+constexpr int kMenuBarHeight = 20;  // pixels
+// The layout was made for a small, narrow dialog font; larger or wider text
+// overruns its controls.
+constexpr int kFontSize = 11;
+constexpr Fl_Font kFont = FL_FREE_FONT;
+constexpr const char* kFontFamily = "Liberation Sans";
+
+constexpr const char* kCaption = "Zelvo The Burrowkin Screen Saver";
+constexpr const char* kFrameCaption = "Zelvo The Burrowkin Screen Saver Options";
+constexpr const char* kOkayCaption = "Okay";
+
+// Left, Top, Width, Height in twips on the client area.
+struct Rect {
+    int left, top, width, height;
+};
+
+struct OptionPlace {
+    int value;
+    Rect rect;
+};
+
+// The options in the order they are stacked, lowest first: where two
+// rectangles overlap, the one whose button lies in the overlap comes later,
+// so that a click on a button reaches its own option.
+constexpr std::array<OptionPlace, 5> kWindowOptions{{
+    {seq_blue_zipple, {240, 480, 2895, 255}},
+    {seq_you_blow_me_away, {240, 960, 1695, 255}},
+    {seq_in_a_zelvo_second, {240, 1200, 1815, 255}},
+    {seq_all, {600, 1680, 495, 255}},
+    {seq_fennet_yawn, {2160, 480, 1455, 375}},
+}};
+constexpr std::array<OptionPlace, 5> kFrameOptions{{
+    {seq_pop_goes_the_zelvo, {240, 720, 2895, 255}},
+    {seq_random, {600, 2040, 975, 255}},
+    {seq_vornhix_saver, {2160, 840, 1335, 375}},
+    {seq_quenna, {3600, 480, 855, 375}},
+    {seq_little, {3600, 960, 855, 1215}},
+}};
+constexpr Rect kFrame1{120, 120, 4455, 2415};
+constexpr Rect kCommand1{1800, 1920, 1275, 435};
+constexpr Rect kImage1{120, 2520, 825, 795};
+constexpr Rect kLabel2{1200, 2640, 2895, 855};
+
+// The order of the keyboard focus; 0 stands for "Okay". The frame and the
+// notice take no focus.
+constexpr std::array<int, 11> kTabOrder{0,
+                                        seq_pop_goes_the_zelvo,
+                                        seq_you_blow_me_away,
+                                        seq_in_a_zelvo_second,
+                                        seq_blue_zipple,
+                                        seq_all,
+                                        seq_fennet_yawn,
+                                        seq_vornhix_saver,
+                                        seq_random,
+                                        seq_quenna,
+                                        seq_little};
+
+const Fl_Color kBlue = fl_rgb_color(0, 0, 255);
+const Fl_Color kDarkBlue = fl_rgb_color(0, 0, 192);
+
+template <typename Widget>
+std::unique_ptr<Widget> make_widget(const Rect& r, int menu_height, const char* caption = nullptr) {
+    auto widget = std::make_unique<Widget>(px(r.left), menu_height + px(r.top), px(r.width), px(r.height), caption);
+    widget->labelfont(kFont);
+    widget->labelsize(kFontSize);
+    return widget;
+}
+
+std::unique_ptr<Fl_RGB_Image> rgb_image(const Picture& picture) {
+    return std::make_unique<Fl_RGB_Image>(picture.rgb.data(), picture.width, picture.height, 3);
+}
+
+void show_message(const std::string& text) {
+    fl_message_title(kApplicationTitle);
+    fl_close = "OK";
+    // An information box without the toolkit's "i" sign.
+    Fl_Widget* icon = fl_message_icon();
+    icon->label("");
+    icon->box(FL_NO_BOX);
+    icon->hide();
+    fl_message("%s", text.c_str());
+}
+
+class frmConfig final : public Fl_Window, private ConfigHost {
+public:
+    explicit frmConfig(const std::filesystem::path& settings_path)
+        : Fl_Window(px(kClientLeft), px(kClientTop) - kMenuBarHeight, px(kClientWidth),
+                    kMenuBarHeight + px(kClientHeight), kCaption),
+          logic_(*this, settings_path) {
+        end();  // children are added explicitly below, in stacking order
+        Fl_Group::current(nullptr);
+        color(FL_BLACK);
+        size_range(w(), h(), w(), h());
+        callback([](Fl_Widget*, void* self) { static_cast<frmConfig*>(self)->logic_.window_closed(); }, this);
+
+        icon_picture_ = decode_asset("icon.bmp");
+        icon_image_ = rgb_image(*icon_picture_);
+        icon(icon_image_.get());
+
+        build_menu();
+        build_frame();
+        for (const OptionPlace& place : kWindowOptions) add(make_option(place));
+        Command1_ = make_widget<Fl_Button>(kCommand1, kMenuBarHeight, kOkayCaption);
+        Command1_->callback([](Fl_Widget*, void* self) { static_cast<frmConfig*>(self)->logic_.Command1_Click(); },
+                            this);
+        add(*Command1_);
+
+        picture_ = decode_asset("Image3_10.bmp");
+        image_ = rgb_image(*picture_);
+        Image1_ = make_widget<Fl_Box>(kImage1, kMenuBarHeight);
+        Image1_->box(FL_NO_BOX);
+        Image1_->image(image_.get());
+        Image1_->align(FL_ALIGN_INSIDE | FL_ALIGN_TOP_LEFT);
+        add(*Image1_);
+
+        notice_ = rights_notice();
+        Label2_ = make_widget<Fl_Box>(kLabel2, kMenuBarHeight);
+        Label2_->box(FL_NO_BOX);
+        Label2_->label(notice_.c_str());
+        Label2_->labelcolor(kDarkBlue);
+        Label2_->align(FL_ALIGN_INSIDE | FL_ALIGN_WRAP | FL_ALIGN_TOP_LEFT);
+        add(*Label2_);
+    }
+
+    bool Form_Load() { return logic_.Form_Load(); }
+
+    void open() {
+        show();
+        Command1_->take_focus();
+    }
+
+private:
+    int handle(int event) override {
+        if (event == FL_KEYBOARD && Fl::event_key() == FL_Tab && !Fl::event_state(FL_ALT | FL_CTRL)) {
+            move_focus(Fl::event_state(FL_SHIFT) ? -1 : 1);
+            return 1;
+        }
+        return Fl_Window::handle(event);
+    }
+
+    Fl_Widget& tab_stop(int value) { return value == 0 ? *Command1_ : *option(value); }
+
+    void move_focus(int step) {
+        const int count = static_cast<int>(kTabOrder.size());
+        int at = 0;
+        for (int i = 0; i < count; ++i)
+            if (&tab_stop(kTabOrder[i]) == Fl::focus()) at = i;
+        for (int tries = 0; tries < count; ++tries) {
+            at = (at + step + count) % count;
+            if (tab_stop(kTabOrder[at]).take_focus()) return;
+        }
+    }
+
+    void build_menu() {
+        menu_ = std::make_unique<Fl_Menu_Bar>(0, 0, w(), kMenuBarHeight);
+        menu_->textfont(kFont);
+        menu_->textsize(kFontSize);
+        auto item = [this](const char* path, void (ConfigLogic::*handler)()) {
+            handlers_.push_back(MenuHandler{this, handler});
+            menu_->add(path, 0, [](Fl_Widget*, void* data) {
+                auto* h = static_cast<MenuHandler*>(data);
+                (h->self->logic_.*(h->handler))();
+            }, &handlers_.back());
+        };
+        handlers_.reserve(4);  // the items keep pointers into this vector
+        item("&More/&Author", &ConfigLogic::author_info_Click);
+        item("&More/&Contributors", &ConfigLogic::info_added_Click);
+        item("&More/&Web Sites", &ConfigLogic::web_info_Click);
+        item("&More/A&bout", &ConfigLogic::info_about_Click);
+        add(*menu_);
+    }
+
+    void build_frame() {
+        Frame1_ = std::make_unique<CaptionFrame>(px(kFrame1.left), kMenuBarHeight + px(kFrame1.top), px(kFrame1.width),
+                                                 px(kFrame1.height), kFrameCaption);
+        Frame1_->end();
+        Fl_Group::current(nullptr);
+        Frame1_->color(FL_BLACK);
+        Frame1_->labelfont(kFont);
+        Frame1_->labelsize(kFontSize);
+        Frame1_->labelcolor(kBlue);
+        for (const OptionPlace& place : kFrameOptions) Frame1_->add(make_option(place));
+        add(*Frame1_);
+    }
+
+    Fl_Round_Button& make_option(const OptionPlace& place) {
+        auto& button = options_.at(static_cast<std::size_t>(place.value - 1));
+        button = make_widget<Fl_Round_Button>(place.rect, kMenuBarHeight, option_info(place.value).caption.data());
+        button->type(FL_RADIO_BUTTON);
+        button->color(FL_BLACK);
+        button->labelcolor(kBlue);
+        button->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
+        button->callback(
+            [](Fl_Widget* widget, void* self) {
+                auto& dialog = *static_cast<frmConfig*>(self);
+                dialog.option_clicked(static_cast<Fl_Round_Button&>(*widget));
+            },
+            this);
+        return *button;
+    }
+
+    Fl_Round_Button* option(int value) { return options_.at(static_cast<std::size_t>(value - 1)).get(); }
+
+    // The toolkit has already pressed the button in its own group; the logic
+    // decides, and every button then shows what the logic says.
+    void option_clicked(Fl_Round_Button& button) {
+        for (int value = 1; value <= kOptionCount; ++value) {
+            if (option(value) == &button) {
+                if (button.value()) logic_.set_option(value, true);
+                break;
+            }
+        }
+        for (int value = 1; value <= kOptionCount; ++value) option(value)->value(logic_.is_on(value));
+    }
+
+    void message_box(const std::string& text) override { show_message(text); }
+
+    void end_program(int status) override {
+        hide();
+        std::fflush(nullptr);
+        std::exit(status);
+    }
+
+    void option_changed(int value, bool on) override { option(value)->value(on); }
+
+    struct MenuHandler {
+        frmConfig* self;
+        void (ConfigLogic::*handler)();
+    };
+
+    ConfigLogic logic_;
+    // The widgets are members declared after the logic; each leaves its group
+    // as it is destroyed, so the window never deletes them itself.
+    std::shared_ptr<Picture> icon_picture_, picture_;
+    std::unique_ptr<Fl_RGB_Image> icon_image_, image_;
+    std::string notice_;
+    std::vector<MenuHandler> handlers_;
+    std::unique_ptr<Fl_Menu_Bar> menu_;
+    std::unique_ptr<CaptionFrame> Frame1_;
+    std::array<std::unique_ptr<Fl_Round_Button>, kOptionCount> options_;
+    std::unique_ptr<Fl_Button> Command1_;
+    std::unique_ptr<Fl_Box> Image1_;
+    std::unique_ptr<Fl_Box> Label2_;
+};
+
+}  // namespace
+
+void show_frmConfig(const std::filesystem::path& settings_path) {
+    // The one dialog of the program; it lives until the program ends.
+    static std::unique_ptr<frmConfig> dialog;
+    Fl::set_font(kFont, kFontFamily);
+    dialog = std::make_unique<frmConfig>(settings_path);
+    // A stored choice of the villain sequence warns here, before the window shows.
+    if (!dialog->Form_Load()) return;
+    dialog->open();
+}
 
 }  // namespace zelvo
