@@ -48,6 +48,7 @@ check() {   # check "what" command...
 # Starts Xvfb on a free display of its own choosing: start_display 1024x768
 start_display() {
     local size=${1:-1024x768} fifo="$E2E_TMP/displayfd" n
+    rm -f "$fifo"
     mkfifo "$fifo"
     Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$fifo" >"$E2E_OUT/xvfb.log" 2>&1 &
     E2E_XVFB_PID=$!
