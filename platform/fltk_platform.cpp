@@ -20,6 +20,7 @@ namespace {
 
 constexpr std::int64_t kTimerIntervalUs = 100'000;   // tmrSaver
 constexpr float kTwips = kTwipsPerPixel;
+constexpr const char* kOkLabel = "OK";   // the message boxes' one button
 
 }  // namespace
 
@@ -90,6 +91,7 @@ void FltkPlatform::message_box(const std::string& text) {
     release_input();
     if (view_) view_->cursor(FL_CURSOR_DEFAULT);
     fl_message_title(kApplicationTitle);
+    fl_close = kOkLabel;
     fl_message("%s", text.c_str());
 }
 

@@ -48,7 +48,34 @@ if start_saver "$SIZE"; then
     if start_saver "$SIZE"; then
         pass "a new saver starts after the first has ended"
         check "the new saver runs" running "$E2E_PID"
+        for _ in 1 2 3 4; do press_key Escape; done
+        check "the new saver ends on the fourth key" ends_within "$E2E_PID" "$E2E_END_TIMEOUT"
     fi
+fi
+
+# A settings file that cannot be read: the failure is reported in a message
+# box over the saver, and its OK button ends the program.
+mkdir -p "$HOME/.config/unreadable"
+rm -f "$HOME/.config/zelvo_scr.cnf"
+ln -s unreadable "$HOME/.config/zelvo_scr.cnf"
+launch /s
+box=""
+for _ in $(seq $((E2E_START_TIMEOUT * 10))); do
+    box=$(xdotool search --name '^SCRNSAVE:ZelvoBK Screen Saver$' 2>/dev/null | head -1)
+    [ -n "$box" ] && break
+    sleep 0.1
+done
+if [ -n "$box" ]; then
+    pass "an unreadable settings file is reported in a box captioned with the title"
+    screenshot unreadable_settings
+    xdotool key --window "$box" Return
+    if ends_within "$E2E_PID" "$E2E_END_TIMEOUT"; then
+        check "OK ends the program with a failure status" [ "$(status_of "$E2E_PID")" != 0 ]
+    else
+        fail "OK ends the program"
+    fi
+else
+    fail "an unreadable settings file is reported in a message box"
 fi
 
 finish
