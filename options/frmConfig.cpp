@@ -8,12 +8,15 @@
 #include <FL/Fl_Round_Button.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_ask.H>
+#include <FL/fl_draw.H>
+#include <FL/x.H>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -106,7 +109,28 @@ std::unique_ptr<Fl_RGB_Image> rgb_image(const Picture& picture) {
     return std::make_unique<Fl_RGB_Image>(picture.rgb.data(), picture.width, picture.height, 3);
 }
 
+// The boxes do not wrap long lines themselves; without breaks a download
+// address sentence runs off a small screen.
+constexpr int kMessageWidth = 460;  // pixels
+
+std::string wrapped_for_box(const std::string& text) {
+    fl_open_display();
+    fl_font(FL_HELVETICA, FL_NORMAL_SIZE);  // the box's own font
+    std::string out, line, word;
+    std::istringstream words(text);
+    while (words >> word) {
+        std::string longer = line.empty() ? word : line + " " + word;
+        if (!line.empty() && fl_width(longer.c_str()) > kMessageWidth) {
+            out += line + "\n";
+            longer = word;
+        }
+        line = std::move(longer);
+    }
+    return out + line;
+}
+
 void show_message(const std::string& text) {
+    const std::string shown = wrapped_for_box(text);
     fl_message_title(kApplicationTitle);
     fl_close = "OK";
     // An information box without the toolkit's "i" sign.
@@ -114,7 +138,7 @@ void show_message(const std::string& text) {
     icon->label("");
     icon->box(FL_NO_BOX);
     icon->hide();
-    fl_message("%s", text.c_str());
+    fl_message("%s", shown.c_str());
 }
 
 class frmConfig final : public Fl_Window, private ConfigHost {

@@ -1,0 +1,205 @@
+#!/usr/bin/env bash
+# The options dialog: it opens on the stored choice with "Okay" focused, a
+# choice and "Okay" store it, the villain option warns before the window
+# shows, the menu opens its boxes, closing stores nothing, and the saver then
+# plays what was stored.
+source "$(dirname "$0")/harness.sh" "$@"
+
+SIZE=1024x768
+SETTINGS="$HOME/.config/zelvo_scr.cnf"
+DIALOG_NAME='^Zelvo The Burrowkin Screen Saver$'
+BOX_NAME='^SCRNSAVE:ZelvoBK Screen Saver$'
+MENU_HEIGHT=20        # the menu bar above the client area, pixels
+DIALOG_GEOMETRY=313x244+182+199
+
+# Left, Top, Width, Height in twips of each option, by its value.
+OPTION_RECTS=(
+    ""
+    "240 480 2895 255" "240 720 2895 255" "240 960 1695 255" "240 1200 1815 255" "600 1680 495 255"
+    "2160 480 1455 375" "2160 840 1335 375" "3600 480 855 375" "600 2040 975 255" "3600 960 855 1215"
+)
+OKAY_CENTRE="162 162"   # window pixels
+
+# The centre of an option's round button, in window pixels (the button is as
+# tall as the caption's font, 11 pixels, and sits two pixels in).
+option_centre() {
+    local l t w h
+    read -r l t w h <<<"${OPTION_RECTS[$1]}"
+    echo "$((l / 15 + 7)) $((MENU_HEIGHT + t / 15 + (h / 15 - 11) / 2 + 6))"
+}
+
+# Waits for a visible window whose name matches $1 and prints its id.
+wait_window() {
+    local i id
+    for i in $(seq $((E2E_START_TIMEOUT * 10))); do
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+window_shown() { [ -n "$(xdotool search --onlyvisible --name "$1" 2>/dev/null)" ]; }
+window_absent() { ! window_shown "$1"; }
+dialog_in_place() { mapped_windows | grep -qx "$DIALOG_GEOMETRY"; }
+
+# Which options show a dot, as "value value ..." (screen shot $1).
+options_on() {
+    local v x y on=""
+    for v in $(seq 10); do
+        read -r x y <<<"$(option_centre "$v")"
+        level=$(convert "$E2E_OUT/$1.png" -crop "1x1+$((182 + x))+$((199 + y))" +repage \
+            -format '%[fx:round(255*intensity)]' info:)
+        [ "$level" -lt 128 ] && on="$on $v"
+    done
+    echo "${on# }"
+}
+
+click_at() {   # click_at WINDOW X Y
+    xdotool mousemove --window "$1" "$2" "$3" click 1
+    sleep 0.3
+}
+
+# Asks the window to close, as a window manager's close box does.
+close_window() {
+    python3 - "$1" <<'PY'
+import ctypes, sys
+x = ctypes.cdll.LoadLibrary("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+x.XFlush.argtypes = [ctypes.c_void_p]
+x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+class Event(ctypes.Union):
+    _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+d = x.XOpenDisplay(None)
+e = Event()
+e.xclient.type = 33  # ClientMessage
+e.xclient.window = int(sys.argv[1])
+e.xclient.message_type = x.XInternAtom(d, b"WM_PROTOCOLS", 0)
+e.xclient.format = 32
+e.xclient.data[0] = x.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
+x.XSendEvent(d, int(sys.argv[1]), 0, 0, ctypes.byref(e))
+x.XFlush(d)
+x.XCloseDisplay(d)
+PY
+}
+
+settings_hold() { [ "$(cat "$SETTINGS" 2>/dev/null)" = "$(printf '%s\r\n' "$1")" ]; }
+
+# Opens the dialog and waits for it: open_dialog (its id lands in DIALOG).
+open_dialog() {
+    launch /c
+    DIALOG=$(wait_window "$DIALOG_NAME") || { fail "the dialog appeared"; return 1; }
+    sleep 0.3
+}
+
+ended_with() {   # ended_with PID STATUS
+    ends_within "$1" "$E2E_END_TIMEOUT" && [ "$(status_of "$1")" = "$2" ]
+}
+
+start_display "$SIZE"
+
+# Opening on a stored 3: that option on, the focus on "Okay", where it belongs.
+write_settings 3
+if open_dialog; then
+    screenshot dialog
+    check "the dialog stands at its place and size" dialog_in_place
+    check "a stored 3 shows 'You blow me away' alone on" [ "$(options_on dialog)" = 3 ]
+    # Space presses the focused control: with the focus on "Okay" the dialog
+    # stores the unchanged choice and ends.
+    xdotool windowfocus --sync "$DIALOG" key space
+    check "space on the opened dialog presses 'Okay'" ended_with "$E2E_PID" 0
+    check "and stores the 3 again" settings_hold 3
+fi
+
+# Choosing "Little Zelvo and Little Grum", then "Okay".
+write_settings 2
+if open_dialog; then
+    read -r x y <<<"$(option_centre 10)"
+    click_at "$DIALOG" "$x" "$y"
+    screenshot little_chosen
+    check "the click leaves only 'Little Zelvo and Little Grum' on" [ "$(options_on little_chosen)" = 10 ]
+    check "choosing writes nothing yet" settings_hold 2
+    read -r x y <<<"$OKAY_CENTRE"
+    click_at "$DIALOG" "$x" "$y"
+    check "'Okay' ends the program" ended_with "$E2E_PID" 0
+    check "the settings file holds 10" settings_hold 10
+fi
+if open_dialog; then
+    screenshot reopened
+    check "the dialog opens again on 10" [ "$(options_on reopened)" = 10 ]
+    close_window "$DIALOG"
+    check "closing ends the program" ended_with "$E2E_PID" 0
+fi
+
+# A stored 7 warns before the dialog window shows.
+write_settings 7
+launch /c
+if box=$(wait_window "$BOX_NAME"); then
+    sleep 0.3
+    screenshot warning
+    check "the warning comes with no dialog behind it" window_absent "$DIALOG_NAME"
+    xdotool windowfocus --sync "$box" key Return
+    if DIALOG=$(wait_window "$DIALOG_NAME"); then
+        sleep 0.3
+        screenshot after_warning
+        check "after the warning 'Vornhax Saver' is on" [ "$(options_on after_warning)" = 7 ]
+    else
+        fail "the dialog shows after the warning"
+    fi
+else
+    fail "a stored 7 shows the warning box"
+fi
+
+# The menu: each item opens its own box, and nothing else changes.
+if window_shown "$DIALOG_NAME"; then
+    for key in a c w b; do
+        xdotool windowfocus --sync "$DIALOG" key alt+m
+        sleep 0.3
+        xdotool key "$key"
+        if box=$(wait_window "$BOX_NAME"); then
+            sleep 0.3
+            screenshot "menu_$key"
+            pass "menu item '$key' opens a box"
+            xdotool windowfocus --sync "$box" key Return
+            sleep 0.3
+            check "the box of '$key' closes on OK" window_absent "$BOX_NAME"
+        else
+            fail "menu item '$key' opens a box"
+        fi
+    done
+    screenshot after_menu
+    check "the menu changed no option" [ "$(options_on after_menu)" = 7 ]
+
+    # Closing after another choice stores nothing.
+    read -r x y <<<"$(option_centre 1)"
+    click_at "$DIALOG" "$x" "$y"
+    close_window "$DIALOG"
+    check "closing the window ends the program with status 0" ended_with "$E2E_PID" 0
+    check "closing leaves the file as it was" settings_hold 7
+fi
+
+# After "Okay" the saver plays and stops as always.
+write_settings 4
+if open_dialog; then
+    read -r x y <<<"$(option_centre 6)"
+    click_at "$DIALOG" "$x" "$y"
+    read -r x y <<<"$OKAY_CENTRE"
+    click_at "$DIALOG" "$x" "$y"
+    check "'Okay' with 'Fennet Yawn' ends the program" ended_with "$E2E_PID" 0
+    check "the settings file holds 6" settings_hold 6
+    if start_saver "$SIZE"; then
+        pass "the saver starts after 'Okay'"
+        saver=$E2E_PID
+        for i in 1 2 3 4; do move_to $((100 * i)) $((80 * i)); done
+        check "the saver ends on the fourth mouse move" ended_with "$saver" 0
+    fi
+fi
+
+finish
