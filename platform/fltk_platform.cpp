@@ -76,6 +76,22 @@ FltkPlatform::Box FltkPlatform::screen_box() {
     return box;
 }
 
+void FltkPlatform::cover_all_screens(Fl_Window& window, const Box& box) {
+    if (Fl::screen_count() > 1) {
+        int top = 0, bottom = 0, left = 0, right = 0;
+        for (int n = 0; n < Fl::screen_count(); ++n) {
+            int x, y, w, h;
+            Fl::screen_xywh(x, y, w, h, n);
+            if (y == box.y) top = n;
+            if (y + h == box.y + box.h) bottom = n;
+            if (x == box.x) left = n;
+            if (x + w == box.x + box.w) right = n;
+        }
+        window.fullscreen_screens(top, bottom, left, right);
+    }
+    window.fullscreen();
+}
+
 float FltkPlatform::window_top() { return view_ ? static_cast<float>(view_->y()) * kTwips : 0.0f; }
 float FltkPlatform::window_width() {
     return view_ ? static_cast<float>(view_->w()) * kTwips : screen_width();
@@ -132,19 +148,11 @@ void FltkPlatform::show_saver_modal(frmSaver& window) {
     Fl::get_mouse(pointer_x, pointer_y);
     view_->set_pointer(pointer_x, pointer_y);
 
-    if (Fl::screen_count() > 1) {
-        int top = 0, bottom = 0, left = 0, right = 0;
-        for (int n = 0; n < Fl::screen_count(); ++n) {
-            int x, y, w, h;
-            Fl::screen_xywh(x, y, w, h, n);
-            if (y == box.y) top = n;
-            if (y + h == box.y + box.h) bottom = n;
-            if (x == box.x) left = n;
-            if (x + w == box.x + box.w) right = n;
-        }
-        view_->fullscreen_screens(top, bottom, left, right);
-    }
-    view_->fullscreen();
+    // A close request from the desktop ends the saver rather than leaving
+    // the player running on a window nobody can see.
+    view_->callback([](Fl_Widget*, void* self) { static_cast<FltkPlatform*>(self)->end_program(0, EndCause::Done); },
+                    this);
+    cover_all_screens(*view_, box);
     view_->show();
     view_->wait_for_expose();
     view_->cursor(FL_CURSOR_NONE);
@@ -153,6 +161,7 @@ void FltkPlatform::show_saver_modal(frmSaver& window) {
     Fl::focus(view_.get());
 
     // The window has the focus now, whether or not the desktop has said so yet.
+    view_->go_live();
     window.Form_GotFocus();
     while (view_->shown()) process_events(monotonic_us() + kTimerIntervalUs);
 }

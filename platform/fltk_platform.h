@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 
+#include <FL/Fl_Window.H>
+
 #include "platform/platform.h"
 #include "platform/seeded_random.h"
 #include "platform/single_instance.h"
@@ -43,6 +45,7 @@ private:
     };
     // Every monitor together: the saver covers them all.
     static Box screen_box();
+    static void cover_all_screens(Fl_Window& window, const Box& box);
     void grab_input();
     void release_input();
 

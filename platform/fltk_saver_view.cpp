@@ -154,7 +154,7 @@ void SaverView::resize(int x, int y, int width, int height) {
 int SaverView::handle(int event) {
     switch (event) {
         case FL_FOCUS:
-            events_.Form_GotFocus();
+            if (live_) events_.Form_GotFocus();
             return 1;
         case FL_UNFOCUS:
             events_.Form_LostFocus();

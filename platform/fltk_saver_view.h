@@ -27,6 +27,11 @@ public:
     // The pointer's resting place, so that only real movement counts.
     void set_pointer(int x_root, int y_root);
 
+    // From now on a got-focus event reaches the window's handler. Until then
+    // the window is still being set up (pointer, grabs), and a focus that the
+    // desktop hands over early must not start the player half-way through.
+    void go_live() { live_ = true; }
+
     int handle(int event) override;
     void draw() override;
     void resize(int x, int y, int width, int height) override;
@@ -58,6 +63,7 @@ private:
     std::vector<Look> on_screen_;     // per holder, in stacking order
     std::vector<Rect> damage_;
     int pointer_x_ = -1, pointer_y_ = -1;
+    bool live_ = false;
 };
 
 }  // namespace zelvo
