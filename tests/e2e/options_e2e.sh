@@ -185,6 +185,37 @@ if window_shown "$DIALOG_NAME"; then
     check "closing leaves the file as it was" settings_hold 7
 fi
 
+# The focus goes from "Okay" to "Pop Goes the Zelvo" in the frame, then to
+# "You blow me away" on the window; space turns the focused option on.
+write_settings 5
+if open_dialog; then
+    xdotool windowfocus --sync "$DIALOG" key Tab space
+    sleep 0.3
+    screenshot tab_once
+    check "Tab from 'Okay' reaches 'Pop Goes the Zelvo'" [ "$(options_on tab_once)" = 2 ]
+    xdotool key Tab space
+    sleep 0.3
+    screenshot tab_twice
+    check "the next Tab reaches 'You blow me away'" [ "$(options_on tab_twice)" = 3 ]
+    close_window "$DIALOG"
+    check "closing after tabbing ends the program" ended_with "$E2E_PID" 0
+fi
+
+# A settings file that cannot be read: a report, no dialog, status 1.
+rm -f "$SETTINGS"
+mkdir "$SETTINGS"
+launch /c
+if box=$(wait_window "$BOX_NAME"); then
+    sleep 0.3
+    screenshot unreadable
+    check "an unreadable file shows no dialog" window_absent "$DIALOG_NAME"
+    xdotool windowfocus --sync "$box" key Return
+    check "an unreadable file ends the program with status 1" ended_with "$E2E_PID" 1
+else
+    fail "an unreadable file is reported in a box"
+fi
+rmdir "$SETTINGS"
+
 # After "Okay" the saver plays and stops as always.
 write_settings 4
 if open_dialog; then
