@@ -1,9 +1,20 @@
+// The hero idles at random spots and hops on each time its idle cycle comes round.
 #include "engine/player.h"
 
 namespace zelvo {
 
+namespace {
+constexpr std::int16_t kSceneIdle = 3;
+constexpr std::int16_t kHops = 31;
+}
+
 void SequencePlayer::block_idle_hops() {
-    pause(kStepPause);
+    Holder& hero = main_sprite();
+    hero.Top = random_top();
+    w_.scene = kSceneIdle;
+    hero.Left = random_left();
+    do hop_after(w_.Image3(4));
+    while (w_.pass_count < kHops);
     re_pick();
 }
 

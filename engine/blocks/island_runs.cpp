@@ -1,9 +1,23 @@
+// The echidna runs beneath the floating island, at a fresh height on every pass.
 #include "engine/player.h"
 
 namespace zelvo {
 
+namespace {
+constexpr std::int16_t kSceneEchidnaRun = 20;
+constexpr float kIslandRunStep = 120.0f;
+constexpr std::int16_t kPasses = 4;
+}
+
 void SequencePlayer::block_island_runs() {
-    pause(kStepPause);
+    do {
+        main_sprite().Top = random_top();
+        place_island_over_runner();
+        w_.scene = kSceneEchidnaRun;
+        run_right(0.0f, kIslandRunStep);
+        ++w_.pass_count;
+    } while (w_.pass_count < kPasses);
+    w_.floating_island.Visible = false;
     re_pick();
 }
 
