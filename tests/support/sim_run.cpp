@@ -46,9 +46,11 @@ void write_settings(const std::filesystem::path& path, const std::optional<std::
 
 }  // namespace
 
-SimRig::SimRig(int width_px, int height_px, std::optional<std::string> settings)
+SimRig::SimRig(int width_px, int height_px, std::optional<std::string> settings,
+               std::optional<std::int64_t> run_us)
     : folder(make_temp_folder()) {
     SimConfig config;
+    config.run_us = run_us;
     config.screen_width_px = width_px;
     config.screen_height_px = height_px;
     config.settings_path = std::filesystem::path(folder) / "zelvo_scr.cnf";

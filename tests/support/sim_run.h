@@ -39,10 +39,10 @@ struct SimRunOptions {
     std::optional<std::string> settings = "5";   // none: no settings file
     double seconds = 60;
     std::int64_t start_ms = 43'200'000;
-    std::vector<SimEvent> events;
+    std::vector<SimEvent> events = {};
     bool record = true;   // keep every snapshot
     // Called at every pause; may throw to stop the run early.
-    std::function<void(const frmSaver&, std::int64_t t)> on_pause;
+    std::function<void(const frmSaver&, std::int64_t t)> on_pause = {};
 };
 
 // A whole saver run: "/s" start-up, then the player until the program ends or the time is up.
@@ -65,7 +65,8 @@ struct StopRun {};
 // running: for driving single blocks through PlayerProbe.
 struct SimRig {
     explicit SimRig(int width_px = 640, int height_px = 480,
-                    std::optional<std::string> settings = "5");
+                    std::optional<std::string> settings = "5",
+                    std::optional<std::int64_t> run_us = std::nullopt);
     ~SimRig();
 
     std::string folder;
