@@ -1,11 +1,12 @@
 #include "engine/settings.h"
 
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <pwd.h>
-#include <regex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +24,18 @@ Error error_for(const std::string& what, const std::filesystem::path& path, int 
 }
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Optional sign, digits, optional fraction: "5", "-3", "2.5", "7.", ".5".
+bool is_decimal(std::string_view s) {
+    if (!s.empty() && (s.front() == '+' || s.front() == '-')) s.remove_prefix(1);
+    std::size_t digits = 0;
+    std::size_t i = 0;
+    for (; i < s.size() && is_digit(s[i]); ++i) ++digits;
+    if (i < s.size() && s[i] == '.')
+        for (++i; i < s.size() && is_digit(s[i]); ++i) ++digits;
+    return digits > 0 && i == s.size();
+}
 
 }  // namespace
 
@@ -48,8 +61,15 @@ Item parse_first_item(std::string_view line) {
         item.number = kDefaultChoice;
         return item;
     }
-    static const std::regex decimal(R"([+-]?([0-9]+(\.[0-9]*)?|\.[0-9]+))");
-    if (std::regex_match(item.text, decimal)) item.number = std::strtod(item.text.c_str(), nullptr);
+    if (is_decimal(line)) {
+        // from_chars ignores the locale; it takes no plus sign.
+        std::string_view digits = line.front() == '+' ? line.substr(1) : line;
+        double value = 0;
+        const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        if (ec == std::errc::result_out_of_range)
+            value = digits.front() == '-' ? -HUGE_VAL : HUGE_VAL;
+        item.number = value;
+    }
     return item;
 }
 
@@ -64,7 +84,8 @@ Reader::Reader(const std::filesystem::path& path) {
     }
     std::string line;
     char buffer[4096];
-    while (line.size() < kMaxFirstLine && line.find_first_of("\r\n") == std::string::npos) {
+    bool line_ended = false;
+    while (!line_ended && line.size() < kMaxFirstLine) {
         const ssize_t n = ::read(fd_, buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -74,7 +95,9 @@ Reader::Reader(const std::filesystem::path& path) {
             throw error_for("Cannot read the settings file", path, error);
         }
         if (n == 0) break;
-        line.append(buffer, static_cast<std::size_t>(n));
+        const std::string_view chunk(buffer, static_cast<std::size_t>(n));
+        line_ended = chunk.find_first_of("\r\n") != std::string_view::npos;
+        line.append(chunk);
     }
     item_ = parse_first_item(line);
 }
