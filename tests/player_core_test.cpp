@@ -1,0 +1,198 @@
+// The sequence player's frame: the start, pauses, frame waits, re-picks and
+// what Random mode can reach; and the trace tool that shows it all.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <sys/wait.h>
+
+#include "engine/player.h"
+#include "tests/support/player_probe.h"
+#include "tests/support/sim_run.h"
+
+namespace zelvo {
+namespace {
+
+class PlayerCore : public ::testing::Test {
+protected:
+    explicit PlayerCore(std::optional<std::string> settings = "5") : rig(640, 480, settings) {}
+    SimRig rig;
+    SequencePlayer player{*rig.window};
+    PlayerProbe probe{player};
+    std::int64_t elapsed_us(auto&& f) {
+        const std::int64_t before = rig.platform->now_us();
+        f();
+        return rig.platform->now_us() - before;
+    }
+};
+
+TEST_F(PlayerCore, PausesLastJustPastTheirDelay) {
+    EXPECT_EQ(elapsed_us([&] { probe.pause(SequencePlayer::kStepPause); }), 11'000);
+    EXPECT_EQ(elapsed_us([&] { probe.pause(SequencePlayer::kHopPause); }), 301'000);
+}
+
+TEST_F(PlayerCore, AFrameWaitPausesEvenWhenTheFrameIsOnShow) {
+    frmSaver& w = *rig.window;
+    w.scene = 0;   // no animation: the frame stays
+    w.imgSaver(0).show_picture_of(w.Image3(4));
+    const auto shows_4 = [&] { return w.imgSaver(0).shows(w.Image3(4)); };
+    EXPECT_EQ(elapsed_us([&] { probe.frame_wait(shows_4, SequencePlayer::kHopPause); }), 301'000);
+
+    // Under the idle scene the wait ends only on element 4 itself, never on
+    // the equal-looking 1 or 3, and always at the end of a pause.
+    w.scene = 3;
+    w.frame_no = 0;
+    w.imgSaver(0).show_picture_of(w.Image3(1));
+    probe.frame_wait(shows_4, SequencePlayer::kStepPause);
+    EXPECT_TRUE(shows_4());
+}
+
+TEST_F(PlayerCore, RollsAndRandomSpotsStayInTheirRanges) {
+    std::set<int> rolls;
+    for (int i = 0; i < 2000; ++i) {
+        const int r = probe.roll(6);
+        ASSERT_GE(r, 0);
+        ASSERT_LT(r, 6);
+        rolls.insert(r);
+        const float top = probe.random_top();
+        ASSERT_GE(top, 0);
+        ASSERT_LT(top, 7200);
+        ASSERT_EQ(top, static_cast<float>(static_cast<int>(top)));
+    }
+    EXPECT_EQ(rolls.size(), 6u);
+}
+
+TEST(PlayerStart, TheChoiceComesFromTheFirstItem) {
+    struct Case {
+        std::optional<std::string> settings;   // none: no file
+        int seq;                               // -1: Random mode
+    };
+    const Case cases[] = {
+        {"1", 1},   {"2", 2},    {"3", 3},     {"4", 4},      {"5", 5},    {"6", 6},
+        {"7", 7},   {"8", 8},    {"9", -1},    {"10", 10},    {" 4 ", 4},  {"4.0", 4},
+        {"9,1", -1},
+        // Values that open no block play "All".
+        {"0", 5},   {"-3", 5},   {"2.5", 5},   {"11", 5},     {"200", 5},  {"abc", 5},
+        {"", 5},    {std::nullopt, 5},
+    };
+    for (const auto& c : cases) {
+        SimRig rig(640, 480, c.settings);
+        SequencePlayer player(*rig.window);
+        PlayerProbe probe(player);
+        probe.start();
+        const std::string what = c.settings.value_or("(no file)");
+        EXPECT_EQ(probe.rnd_mode(), c.seq == -1) << what;
+        if (c.seq == -1) {
+            EXPECT_GE(probe.seq(), 0) << what;
+            EXPECT_LE(probe.seq(), 5) << what;
+        } else {
+            EXPECT_EQ(probe.seq(), c.seq) << what;
+            probe.re_pick();   // a re-pick changes nothing in fixed mode
+            EXPECT_EQ(probe.seq(), c.seq) << what;
+        }
+    }
+}
+
+TEST(PlayerStart, AnUnreadableFileIsReportedAndEndsTheProgram) {
+    SimRig rig(640, 480, std::nullopt);
+    std::filesystem::create_directories(rig.platform->settings_path());   // a folder at its place
+    SequencePlayer player(*rig.window);
+    PlayerProbe probe(player);
+    try {
+        probe.start();
+        FAIL() << "the player went on";
+    } catch (const ProgramEnded& end) {
+        EXPECT_EQ(end.status, 1);
+        EXPECT_EQ(end.cause, EndCause::Error);
+    }
+    ASSERT_EQ(rig.platform->messages().size(), 1u);
+    EXPECT_NE(rig.platform->messages()[0].find(rig.platform->settings_path().string()), std::string::npos);
+}
+
+TEST(PlayerRandom, DrawsAfterEveryBlockAndNeverReachesTheEndlessOnes) {
+    // Scene codes that only blocks 10 to 13 set.
+    const std::set<int> unreachable = {14, 15, 16, 18, 19, 22, 30};
+    std::set<int> seen;
+    SimRun run({.settings = "9", .seconds = 3 * 3600, .record = false,
+                .on_pause = [&](const frmSaver& w, std::int64_t) { seen.insert(w.scene); }});
+    EXPECT_TRUE(run.time_up);
+    for (int scene : seen) EXPECT_FALSE(unreachable.count(scene)) << scene;
+}
+
+TEST(PlayerFocus, AGotFocusWhilePlayingStartsNoSecondPlayer) {
+    SimRun plain({.seconds = 20});
+    SimRun refocused({.seconds = 20,
+                      .events = {{600, SimEventKind::GotFocus}, {9000, SimEventKind::GotFocus}}});
+    ASSERT_TRUE(refocused.time_up);
+    ASSERT_EQ(refocused.snapshots.size(), plain.snapshots.size());
+    for (std::size_t i = 0; i < plain.snapshots.size(); ++i) {
+        EXPECT_EQ(refocused.snapshots[i].show.size(), plain.snapshots[i].show.size());
+        EXPECT_EQ(refocused.snapshots[i].main().left, plain.snapshots[i].main().left);
+    }
+}
+
+TEST(PlayerClock, APauseAcrossMidnightEndsOnTime) {
+    SimRun run({.seconds = 1, .start_ms = 86'400'000 - 5});
+    ASSERT_GE(run.snapshots.size(), 2u);
+    EXPECT_EQ(run.snapshots[0].t, 11);
+    EXPECT_EQ(run.snapshots[1].t, 22);
+}
+
+// The trace tool, run as a program.
+struct Output {
+    int status;
+    std::string out;
+};
+
+Output trace(const std::string& arguments) {
+    const std::string command = std::string(ZELVO_TRACE) + " " + arguments + " 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    Output result{-1, {}};
+    if (!pipe) return result;
+    std::array<char, 65536> buffer;
+    std::size_t n;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.out.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        out.push_back(text.substr(start, end - start));
+    return out;
+}
+
+TEST(TraceTool, PrintsALinePerPauseAndTheEndLine) {
+    const Output first = trace("--seconds 0.05 --screen 640x480");
+    ASSERT_EQ(first.status, 0);
+    const auto first_lines = lines(first.out);
+    ASSERT_FALSE(first_lines.empty());
+    EXPECT_EQ(first_lines[0].rfind("{\"t\":11, \"scene\":", 0), 0u) << first_lines[0];
+
+    const Output ended = trace("--seconds 10 --event 100:move --event 150:key --event 200:move "
+                               "--event 300:move --event 400:move");
+    ASSERT_EQ(ended.status, 0);
+    const auto ended_lines = lines(ended.out);
+    ASSERT_FALSE(ended_lines.empty());
+    EXPECT_EQ(ended_lines.back(), "{\"t\":400,\"end\":\"move\"}");
+
+    // The same start gives the same run; another start draws other spots.
+    const std::string a = trace("--settings 4 --seconds 60 --start-ms 1000").out;
+    EXPECT_EQ(a, trace("--settings 4 --seconds 60 --start-ms 1000").out);
+    EXPECT_NE(a, trace("--settings 4 --seconds 60 --start-ms 2000").out);
+}
+
+TEST(TraceTool, RefusesBadArgumentsAndUnreadableSettings) {
+    for (const char* bad : {"--screen 640", "--screen x480", "--event 10:jump", "--event move",
+                            "--seconds -1", "--no-settings --settings 3", "--bogus"})
+        EXPECT_NE(trace(bad).status, 0) << bad;
+    EXPECT_EQ(trace("--no-settings --seconds 0.1").status, 0);
+}
+
+}  // namespace
+}  // namespace zelvo
