@@ -1,9 +1,111 @@
+// Block 12: the heroine runs after the hero, who turns at every step to run
+// away from her; when she reaches him the two vanish into a hug for a while,
+// then come back where they were and the chase goes on. Never ends.
 #include "engine/player.h"
 
 namespace zelvo {
 
+namespace {
+
+constexpr std::int16_t kSceneChase = 18;
+constexpr std::int16_t kSceneCatch = 19;
+
+constexpr float kHeroineStep = 90.0f;
+constexpr float kHeroStep = 60.0f;
+constexpr int kDirectionDraw = 20;
+constexpr std::int16_t kRightwardFrom = 10;   // direction values 10 and up run right
+constexpr std::int16_t kFleeLeft = 0;
+constexpr std::int16_t kFleeRight = 20;
+constexpr std::int16_t kCatchPauses = 120;
+
+}  // namespace
+
 void SequencePlayer::block_heroine_chase() {
-    for (;;) pause(kStepPause);
+    restart_heroine_scene();
+    for (;;) {
+        start_heroine_pass();
+        do heroine_chase_step();
+        while (!heroine_pass_ended());
+    }
+}
+
+void SequencePlayer::restart_heroine_scene() {
+    // Both cycles start from their first frame on the next tick.
+    w_.frame_no2 = 0;
+    w_.frame_no = 0;
+    w_.scene = kSceneChase;
+}
+
+void SequencePlayer::start_heroine_pass() {
+    Holder& heroine = main_sprite();
+    Holder& hero = second_sprite();
+    heroine.Top = random_top();
+    hero.Top = random_top();
+    w_.second_dir = static_cast<std::int16_t>(roll(kDirectionDraw));
+    w_.main_dir = static_cast<std::int16_t>(roll(kDirectionDraw));
+
+    // A draw of exactly 10 keeps that runner where the last pass left it.
+    if (w_.main_dir > kRightwardFrom) heroine.Left = 0.0f;
+    else if (w_.main_dir < kRightwardFrom) heroine.Left = window_width();
+    if (w_.second_dir < kRightwardFrom) hero.Left = 2.0f * hero.Width;
+    else if (w_.second_dir > kRightwardFrom) hero.Left = window_width() - 2.0f * hero.Width;
+    hero.Visible = true;
+}
+
+void SequencePlayer::heroine_chase_step() {
+    Holder& heroine = main_sprite();
+    Holder& hero = second_sprite();
+    heroine.Left += w_.main_dir >= kRightwardFrom ? kHeroineStep : -kHeroineStep;
+    hero.Left += w_.second_dir >= kRightwardFrom ? kHeroStep : -kHeroStep;
+
+    // He runs away from her; with equal Lefts he keeps his way.
+    if (heroine.Left > hero.Left) w_.second_dir = kFleeLeft;
+    if (heroine_catches_hero()) play_catch();
+    if (heroine.Left < hero.Left) w_.second_dir = kFleeRight;
+
+    pause(kStepPause);
+}
+
+bool SequencePlayer::heroine_pass_ended() {
+    const Holder& heroine = main_sprite();
+    // On a narrow window a leftward pass never brings her right edge past
+    // the limit; it ends once she has wholly left the window on the left.
+    return heroine.Left + heroine.Width > kRightLimit || gone_off_left(heroine);
+}
+
+bool SequencePlayer::within_reach(const Holder& a, const Holder& b) {
+    return b.Left <= a.Left + a.Width && b.Left >= a.Left - a.Width &&
+           b.Top <= a.Top + a.Height && b.Top >= a.Top - a.Height;
+}
+
+bool SequencePlayer::heroine_catches_hero() {
+    // Corners within either figure's reach; not an overlap of the two pictures.
+    return within_reach(main_sprite(), second_sprite()) ||
+           within_reach(second_sprite(), main_sprite());
+}
+
+void SequencePlayer::play_catch() {
+    Holder& heroine = main_sprite();
+    Holder& hero = second_sprite();
+    Holder& hug = w_.quenna_catch(0);
+    hug.Left = hero.Left;
+    hug.Top = hero.Top;
+    heroine.Visible = false;
+    hero.Visible = false;
+    hug.Visible = true;
+
+    w_.pass_count = 0;
+    w_.scene = kSceneCatch;
+    do {
+        pause(kStepPause);
+        ++w_.pass_count;
+    } while (w_.pass_count != kCatchPauses);
+    w_.pass_count = 0;
+
+    hug.Visible = false;
+    hero.Visible = true;
+    heroine.Visible = true;
+    restart_heroine_scene();
 }
 
 }  // namespace zelvo
