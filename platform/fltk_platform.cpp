@@ -19,7 +19,6 @@ namespace zelvo {
 namespace {
 
 constexpr std::int64_t kTimerIntervalUs = 100'000;   // tmrSaver
-constexpr float kTwips = kTwipsPerPixel;
 constexpr const char* kOkLabel = "OK";   // the message boxes' one button
 
 }  // namespace
@@ -92,15 +91,15 @@ void FltkPlatform::cover_all_screens(Fl_Window& window, const Box& box) {
     window.fullscreen();
 }
 
-float FltkPlatform::window_top() { return view_ ? static_cast<float>(view_->y()) * kTwips : 0.0f; }
+float FltkPlatform::window_top() { return view_ ? static_cast<float>(view_->y()) * kTwipsPerPixel : 0.0f; }
 float FltkPlatform::window_width() {
-    return view_ ? static_cast<float>(view_->w()) * kTwips : screen_width();
+    return view_ ? static_cast<float>(view_->w()) * kTwipsPerPixel : screen_width();
 }
 float FltkPlatform::window_height() {
-    return view_ ? static_cast<float>(view_->h()) * kTwips : screen_height();
+    return view_ ? static_cast<float>(view_->h()) * kTwipsPerPixel : screen_height();
 }
-float FltkPlatform::screen_width() { return static_cast<float>(screen_box().w) * kTwips; }
-float FltkPlatform::screen_height() { return static_cast<float>(screen_box().h) * kTwips; }
+float FltkPlatform::screen_width() { return static_cast<float>(screen_box().w) * kTwipsPerPixel; }
+float FltkPlatform::screen_height() { return static_cast<float>(screen_box().h) * kTwipsPerPixel; }
 
 void FltkPlatform::message_box(const std::string& text) {
     // The box must take the pointer and keys that the saver holds.
