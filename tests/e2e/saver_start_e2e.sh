@@ -68,7 +68,7 @@ done
 if [ -n "$box" ]; then
     pass "an unreadable settings file is reported in a box captioned with the title"
     screenshot unreadable_settings
-    xdotool key --window "$box" Return
+    xdotool key Return
     if ends_within "$E2E_PID" "$E2E_END_TIMEOUT"; then
         check "OK ends the program with a failure status" [ "$(status_of "$E2E_PID")" != 0 ]
     else
