@@ -52,7 +52,12 @@ bool InstanceLock::take() {
     int fd = open_own(instance_lock_path());
     // Someone else's file in the shared temporary folder: fall back to a
     // place only we can write, beside the settings file.
-    if (fd < 0) fd = open_own(settings::default_path().parent_path() / kLockName);
+    if (fd < 0) {
+        const auto own_folder = settings::default_path().parent_path();
+        std::error_code ec;
+        std::filesystem::create_directories(own_folder, ec);
+        fd = open_own(own_folder / kLockName);
+    }
     if (fd < 0) return true;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
