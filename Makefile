@@ -1,7 +1,7 @@
 # make run: build, then run the saver.  make test: build, then run every test.
 BUILD ?= build
 JOBS ?= $(shell nproc)
-PACKAGES = cmake make g++ pkg-config libfltk1.3-dev libstb-dev libcli11-dev googletest libgtest-dev \
+PACKAGES = cmake make g++ pkg-config libfltk1.3-dev libxfixes-dev libstb-dev libcli11-dev googletest libgtest-dev \
            fonts-liberation fontconfig xvfb xdotool x11-utils x11-apps imagemagick
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

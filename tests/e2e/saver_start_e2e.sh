@@ -19,10 +19,17 @@ for args in "" "/S" "/C" "/s " "/s:1" "/c5" "/sx" "-s" "/s x"; do
     check "'$args' shows no window" [ -z "$(mapped_windows)" ]
 done
 
-# "/s": a black window over the whole screen, with sprites moving on it.
+# "/s": a black window over the whole screen, with sprites moving on it and
+# no pointer to be seen. The pointer rests in the middle before the saver
+# starts, so placing it is no movement of the saver's.
+CURSOR_PROBE="$(dirname "$E2E_BIN")/zelvo-cursor-probe"
+xdotool mousemove 512 384
+check "the pointer can be seen before the saver starts" \
+    awk -v n="$("$CURSOR_PROBE")" 'BEGIN {exit !(n > 0)}'
 if start_saver "$SIZE"; then
     first=$E2E_PID
     pass "the saver window covers the whole screen"
+    check "no pointer can be seen over the saver" [ "$("$CURSOR_PROBE")" = 0 ]
     screenshot start
     sleep 0.4
     screenshot later
@@ -51,6 +58,20 @@ if start_saver "$SIZE"; then
         for _ in 1 2 3 4; do press_key Escape; done
         check "the new saver ends on the fourth key" ends_within "$E2E_PID" "$E2E_END_TIMEOUT"
     fi
+
+    # A saver killed outright leaves its lock file behind, and still a new
+    # one starts.
+    if start_saver "$SIZE"; then
+        kill -KILL "$E2E_PID"
+        ends_within "$E2E_PID" "$E2E_END_TIMEOUT"
+        saver_window_gone "$SIZE"
+        if start_saver "$SIZE"; then
+            pass "a new saver starts after the last one was killed"
+            check "the new saver runs" running "$E2E_PID"
+            kill "$E2E_PID"
+            ends_within "$E2E_PID" "$E2E_END_TIMEOUT"
+        fi
+    fi
 fi
 
 # A settings file that cannot be read: the failure is reported in a message
@@ -70,7 +91,7 @@ if [ -n "$box" ]; then
     screenshot unreadable_settings
     xdotool key Return
     if ends_within "$E2E_PID" "$E2E_END_TIMEOUT"; then
-        check "OK ends the program with a failure status" [ "$(status_of "$E2E_PID")" != 0 ]
+        check "OK ends the program with status 1" [ "$(status_of "$E2E_PID")" = 1 ]
     else
         fail "OK ends the program"
     fi
