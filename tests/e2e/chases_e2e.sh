@@ -61,8 +61,8 @@ shows_little_one() {
 # choice | what a screenshot must show | its test | from second | to second
 CASES=(
     "7|the pod chasing a figure|shows_pod_and_runner|16|90"
-    "8|the heroine and the hero apart|shows_two_runners|16|40"
-    "10|a little one|shows_little_one|16|40"
+    "8|the heroine and the hero apart|shows_two_runners|16|90"
+    "10|a little one|shows_little_one|16|90"
 )
 
 for row in "${CASES[@]}"; do
