@@ -8,9 +8,6 @@ namespace zelvo {
 
 namespace {
 
-// Every moving holder of the introduction moves this far per step, in twips.
-constexpr float kStep = 60.0f;
-
 // The scene codes the frame animator plays during the introduction.
 constexpr std::int16_t kSceneRowOfFour = 13;
 constexpr std::int16_t kSceneTitleCard = 2;
@@ -76,10 +73,10 @@ void SequencePlayer::start_lane() {
 }
 
 void SequencePlayer::step_row() {
-    w_.grumbolt_walk(0).Left += kStep;
-    w_.fennet_fly(0).Left += kStep;
-    main_sprite().Left += kStep;
-    w_.Vornhix_1(0).Left += kStep;
+    w_.grumbolt_walk(0).Left += kRunStep;
+    w_.fennet_fly(0).Left += kRunStep;
+    main_sprite().Left += kRunStep;
+    w_.Vornhix_1(0).Left += kRunStep;
 }
 
 // The logo's top left corner sits at the centre of the screen and the
@@ -128,8 +125,8 @@ void SequencePlayer::title_card() {
     main.Left = 0;
     card.Left = main.Left + main.Width;
     do {
-        main.Left += kStep;
-        card.Left += kStep;
+        main.Left += kRunStep;
+        card.Left += kRunStep;
         pause(kStepPause);
     } while (!(main.Left + main.Width > kRightLimit));
     card.Visible = false;
@@ -143,14 +140,9 @@ void SequencePlayer::banner_planes() {
 }
 
 void SequencePlayer::rightward_plane() {
-    Holder& plane = main_sprite();
-    plane.Top = random_top();
+    main_sprite().Top = random_top();
     w_.scene = kScenePlaneRight;
-    plane.Left = 0;
-    do {
-        plane.Left += kStep;
-        pause(kStepPause);
-    } while (!(plane.Left + plane.Width > kRightLimit));
+    run_right(0.0f, kRunStep);
 }
 
 // The plane starts with its right edge on the window's right edge and stops
@@ -161,7 +153,7 @@ void SequencePlayer::leftward_plane() {
     w_.scene = kScenePlaneLeft;
     plane.Left = window_width() - w_.Image10(0).Width;
     do {
-        plane.Left -= kStep;
+        plane.Left -= kRunStep;
         pause(kStepPause);
     } while (!(plane.Left - plane.Width < 0.0f));
 }

@@ -39,6 +39,8 @@ public:
     static constexpr double kHopPause = 0.3;
     // The fixed right-edge limit of most runs, in twips.
     static constexpr float kRightLimit = 10530.0f;
+    // Most moving holders advance this many twips per step.
+    static constexpr float kRunStep = 60.0f;
 
 private:
     // Shared operations.

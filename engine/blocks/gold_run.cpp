@@ -8,9 +8,7 @@ constexpr std::int16_t kSceneGoldRun = 4;
 }
 
 void SequencePlayer::block_gold_run() {
-    main_sprite().Top = window_top();
-    w_.scene = kSceneGoldRun;
-    run_right(random_left(), kRunStep);
+    run_along_top(kSceneGoldRun);
     re_pick();
 }
 

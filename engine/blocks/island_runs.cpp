@@ -6,18 +6,10 @@ namespace zelvo {
 namespace {
 constexpr std::int16_t kSceneEchidnaRun = 20;
 constexpr float kIslandRunStep = 120.0f;
-constexpr std::int16_t kPasses = 4;
 }
 
 void SequencePlayer::block_island_runs() {
-    do {
-        main_sprite().Top = random_top();
-        place_island_over_runner();
-        w_.scene = kSceneEchidnaRun;
-        run_right(0.0f, kIslandRunStep);
-        ++w_.pass_count;
-    } while (w_.pass_count < kPasses);
-    w_.floating_island.Visible = false;
+    island_passes(kSceneEchidnaRun, kIslandRunStep);
     re_pick();
 }
 

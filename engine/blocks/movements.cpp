@@ -13,6 +13,24 @@ void SequencePlayer::run_right(float from_left, float step) {
     } while (!(hero.Left + hero.Width > kRightLimit));
 }
 
+void SequencePlayer::run_along_top(std::int16_t scene) {
+    main_sprite().Top = window_top();
+    w_.scene = scene;
+    run_right(random_left(), kRunStep);
+}
+
+void SequencePlayer::island_passes(std::int16_t scene, float step) {
+    constexpr std::int16_t kPasses = 4;
+    do {
+        main_sprite().Top = random_top();
+        place_island_over_runner();
+        w_.scene = scene;
+        run_right(0.0f, step);
+        ++w_.pass_count;
+    } while (w_.pass_count < kPasses);
+    w_.floating_island.Visible = false;
+}
+
 void SequencePlayer::run_left() {
     Holder& hero = main_sprite();
     hero.Left = window_width();

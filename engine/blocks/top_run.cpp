@@ -8,9 +8,7 @@ constexpr std::int16_t kSceneHeroRun = 1;
 }
 
 void SequencePlayer::block_top_run() {
-    main_sprite().Top = window_top();
-    w_.scene = kSceneHeroRun;
-    run_right(random_left(), kRunStep);
+    run_along_top(kSceneHeroRun);
     re_pick();
 }
 
