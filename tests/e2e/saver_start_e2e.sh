@@ -74,6 +74,22 @@ if start_saver "$SIZE"; then
     fi
 fi
 
+# A stored choice of 4 plays, and so does a machine without a settings file.
+for stored in 4 none; do
+    if [ "$stored" = none ]; then rm -f "$HOME/.config/zelvo_scr.cnf"; else write_settings "$stored"; fi
+    if start_saver "$SIZE"; then
+        sleep 2
+        screenshot "stored_$stored"
+        check "with settings '$stored' the saver plays" running "$E2E_PID"
+        for x in 100 200 300 400; do move_to "$x" 300; done
+        if ends_within "$E2E_PID" "$E2E_END_TIMEOUT"; then
+            check "with settings '$stored' the fourth move ends it with status 0" [ "$(status_of "$E2E_PID")" = 0 ]
+        else
+            fail "with settings '$stored' the fourth move ends it"
+        fi
+    fi
+done
+
 # A settings file that cannot be read: the failure is reported in a message
 # box over the saver, and its OK button ends the program.
 mkdir -p "$HOME/.config/unreadable"
