@@ -153,6 +153,10 @@ void FltkPlatform::show_saver_modal(frmSaver& window) {
                     this);
     cover_all_screens(*view_, box);
     view_->show();
+    // The desktop knows the saver by its title. FLTK names the class only of
+    // windows that a window manager handles, so name it here for every case.
+    XClassHint class_hint{const_cast<char*>("Zelvo3"), const_cast<char*>(kApplicationTitle)};
+    XSetClassHint(fl_display, fl_xid(view_.get()), &class_hint);
     view_->wait_for_expose();
     view_->cursor(FL_CURSOR_NONE);
     grab_input();

@@ -27,7 +27,8 @@ SaverView::SaverView(const HolderStore& holders, SaverEvents& events, int x, int
     end();
     color(FL_BLACK);
     border(0);
-    xclass("Zelvo3");
+    // The desktop knows the saver by its title; the window itself shows no caption.
+    xclass(kApplicationTitle);
     Fl::set_font(kCaptionFont, kCaptionFace);
 }
 
