@@ -11,6 +11,7 @@
 #include "engine/player.h"
 #include "tests/support/player_probe.h"
 #include "tests/support/sim_run.h"
+#include "tests/trace/trace_format.h"
 
 namespace zelvo {
 namespace {
@@ -187,9 +188,23 @@ TEST(TraceTool, PrintsALinePerPauseAndTheEndLine) {
     EXPECT_NE(a, trace("--settings 4 --seconds 60 --start-ms 2000").out);
 }
 
+TEST(TraceTool, NumbersKeepHalvesAndSignsButNoNegativeZero) {
+    const std::pair<float, const char*> cases[] = {
+        {3202.5f, "3202.5"}, {4387.5f, "4387.5"}, {1260.0f, "1260"}, {-975.0f, "-975"},
+        {-0.0f, "0"}, {0.0f, "0"}, {12960.0f, "12960"},
+    };
+    for (const auto& [value, text] : cases) {
+        std::string out;
+        append_number(out, value);
+        EXPECT_EQ(out, text) << value;
+    }
+}
+
 TEST(TraceTool, RefusesBadArgumentsAndUnreadableSettings) {
-    for (const char* bad : {"--screen 640", "--screen x480", "--event 10:jump", "--event move",
-                            "--seconds -1", "--no-settings --settings 3", "--bogus"})
+    for (const char* bad : {"--screen 640", "--screen x480", "--screen 640x480x3", "--screen 640x480px",
+                            "--screen 0x480", "--event 10:jump", "--event move", "--seconds -1",
+                            "--seconds nan", "--seconds 1e300", "--start-ms 99999999999999999",
+                            "--no-settings --settings 3", "--bogus"})
         EXPECT_NE(trace(bad).status, 0) << bad;
     EXPECT_EQ(trace("--no-settings --seconds 0.1").status, 0);
 }

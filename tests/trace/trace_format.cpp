@@ -7,6 +7,8 @@
 namespace zelvo {
 
 void append_number(std::string& out, float value) {
+    // A negative zero is still the number 0.
+    if (value == 0.0f) value = 0.0f;
     char buffer[64];
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     out.append(buffer, ec == std::errc() ? end : buffer);

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
 #include "engine/Module1.h"
@@ -38,6 +39,13 @@ SimEvent parse_event(const std::string& text) {
     auto [end, ec] = std::from_chars(first, last, ms);
     if (ec != std::errc() || end != last || ms < 0) throw CLI::ValidationError("--event", "bad time in " + text);
     return {ms, parse_kind(text.substr(colon + 1))};
+}
+
+// One side of --screen: the whole text must be a positive number of pixels.
+bool parse_pixels(std::string_view text, int& pixels) {
+    const char* last = text.data() + text.size();
+    auto [end, ec] = std::from_chars(text.data(), last, pixels);
+    return ec == std::errc() && end == last && pixels > 0;
 }
 
 // A temporary folder for the settings file, removed at exit.
@@ -75,16 +83,23 @@ int main(int argc, char** argv) {
     SimConfig config;
     try {
         const auto x = screen.find('x');
-        if (x == std::string::npos) throw std::invalid_argument(screen);
-        config.screen_width_px = std::stoi(screen.substr(0, x));
-        config.screen_height_px = std::stoi(screen.substr(x + 1));
-        if (config.screen_width_px <= 0 || config.screen_height_px <= 0) throw std::invalid_argument(screen);
+        if (x == std::string::npos || !parse_pixels(std::string_view(screen).substr(0, x), config.screen_width_px) ||
+            !parse_pixels(std::string_view(screen).substr(x + 1), config.screen_height_px))
+            throw std::invalid_argument(screen);
         for (const auto& e : events) config.events.push_back(parse_event(e));
     } catch (const CLI::ValidationError& e) {
         std::cerr << "zelvo-trace: " << e.what() << "\n";
         return 2;
     } catch (const std::exception&) {
         std::cerr << "zelvo-trace: bad --screen " << screen << ", expected WxH in pixels\n";
+        return 2;
+    }
+    // Both ends of the run must fit the microsecond clock.
+    constexpr std::int64_t kClockLimitUs = std::int64_t{1} << 60;
+    if (!std::isfinite(seconds) || seconds * 1e6 >= static_cast<double>(kClockLimitUs) ||
+        start_ms >= kClockLimitUs / 1000) {
+        std::cerr << "zelvo-trace: --seconds and --start-ms must be finite and below "
+                  << kClockLimitUs / 1000 << " ms\n";
         return 2;
     }
     config.start_us = start_ms * 1000;
