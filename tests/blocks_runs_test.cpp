@@ -4,6 +4,7 @@
 // a 640 x 480 screen is 9600 x 7200 twips.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -161,13 +162,16 @@ TEST(BlockRuns, TheIslandHangsOverTheRunnerAndHidesAfterTheLastPass) {
         int scene;
         const char* before;   // the frame set of the block before
         float first_gap, later_gap;
+        int width_px = 640;
+        float island_left = 4800;   // half the window's Width, a half twip kept
     } const cases[] = {
         {"echidna runs after the blown hero", &PlayerProbe::block_island_runs, 20, "Zelvo_blow", 795, 525},
         {"echidna walks after the somersaults", &PlayerProbe::block_island_walks, 21, "zelvo_turn", 795, 555},
+        {"echidna runs on an odd width", &PlayerProbe::block_island_runs, 20, "Zelvo_blow", 795, 525, 641, 4807.5f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Bench b;
+        Bench b(c.width_px, 480);
         b.main_shows(c.before, 2);
         b.play(c.block);
         const auto passes = stretches(b.at, c.scene);
@@ -179,7 +183,7 @@ TEST(BlockRuns, TheIslandHangsOverTheRunnerAndHidesAfterTheLastPass) {
                 const Shown* island = s.find("floating_island");
                 ASSERT_NE(island, nullptr);   // shown at every pause, between passes too
                 ASSERT_EQ(island->top, s.main().top - gap);
-                ASSERT_EQ(island->left, 4800);
+                ASSERT_EQ(island->left, c.island_left);
             }
         }
         EXPECT_FALSE(b.w.floating_island.Visible);
@@ -314,6 +318,72 @@ TEST(BlockHops, AHopWaitsForTheVeryLastFrameNotOneThatLooksLikeIt) {
         if (c.scene == 3) {
             EXPECT_GT(look_alikes, 0);   // the hero did stand through frames 1 and 3
         }
+    }
+}
+
+// The simulated generator, replayed beside the player's own to know which
+// number each placement must have taken.
+struct Draws {
+    std::uint32_t state;
+    float next(float extent) {
+        state = (state * 0x43FD43FDu + 0xC39EC3u) & ((1u << 24) - 1);
+        return std::floor(extent * (static_cast<float>(state) / 16777216.0f));
+    }
+};
+
+TEST(Blocks, DrawTheirRandomPlacesInOrderAndNoMore) {
+    // What one stretch (one scene code and pass count) shows of its draws,
+    // read at its first pause; Top before Left wherever a spot takes both.
+    enum class Placed { Top, Left, LeftAfterOneStep };
+    struct Case {
+        const char* what;
+        Block block;
+        std::vector<int> scenes;   // the stretches whose places were drawn
+        std::vector<Placed> per_stretch;
+        std::size_t stretches;
+    } const cases[] = {
+        {"1 top run", &PlayerProbe::block_top_run, {1}, {Placed::LeftAfterOneStep}, 1},
+        {"2 idle hops", &PlayerProbe::block_idle_hops, {3}, {Placed::Top, Placed::Left}, 31},
+        {"3 gold run", &PlayerProbe::block_gold_run, {4}, {Placed::LeftAfterOneStep}, 1},
+        {"4 blown runs, a Top for each way", &PlayerProbe::block_blown_runs, {5, 6}, {Placed::Top}, 12},
+        {"5 island runs", &PlayerProbe::block_island_runs, {20}, {Placed::Top}, 4},
+        {"6 somersault runs", &PlayerProbe::block_somersault_runs, {7}, {Placed::Top}, 4},
+        {"7 island walks", &PlayerProbe::block_island_walks, {21}, {Placed::Top}, 4},
+        {"8 jumps", &PlayerProbe::block_jumps, {8}, {Placed::Left}, 11},
+        {"9 raster sweeps", &PlayerProbe::block_raster_sweeps, {12}, {Placed::Top}, 1},
+        {"10 yawn hops", &PlayerProbe::block_yawn_hops, {14}, {Placed::Top, Placed::Left}, 31},
+    };
+    constexpr std::uint32_t kState = 0x5A17C3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bench b(641, 479);   // 9615 x 7185: extents that round differently
+        b.rig.platform->set_random_state(kState);
+        b.play(c.block);
+        Draws replay{kState};
+        const float width = b.rig.platform->window_width(), height = b.rig.platform->window_height();
+        std::size_t seen = 0;
+        for (std::size_t i = 0; i < b.at.size(); ++i) {
+            const Snapshot& s = b.at[i];
+            const bool counted = std::find(c.scenes.begin(), c.scenes.end(), s.scene) != c.scenes.end();
+            if (!counted || (i > 0 && b.at[i - 1].scene == s.scene && b.at[i - 1].pc == s.pc)) continue;
+            SCOPED_TRACE(seen);
+            ++seen;
+            for (Placed p : c.per_stretch) {
+                switch (p) {
+                    case Placed::Top: ASSERT_EQ(s.main().top, replay.next(height)); break;
+                    case Placed::Left: ASSERT_EQ(s.main().left, replay.next(width)); break;
+                    case Placed::LeftAfterOneStep: ASSERT_EQ(s.main().left, replay.next(width) + 60); break;
+                }
+            }
+        }
+        EXPECT_EQ(seen, c.stretches);
+        // The hops place a last spot that no pause shows; then nothing more
+        // is drawn (a fixed choice makes no re-pick draw).
+        if (c.per_stretch.size() == 2) {
+            replay.next(height);
+            replay.next(width);
+        }
+        EXPECT_EQ(std::floor(1000.0f * b.rig.platform->next_random()), replay.next(1000.0f));
     }
 }
 
