@@ -347,6 +347,8 @@ TEST(HeroineChase, FirstPassLengthByDirectionAndWindow) {
         {"leftward, one step just past 9885 twips", 660, 0, "quenna_left", 0, 1, 9810},
         {"leftward on 9885 twips: on until she is gone", 659, 9, "quenna_left", 0, 119, -825},
         {"leftward on a narrow window: on until she is gone", 640, 5, "quenna_left", 0, 115, -750},
+        {"direction 10 from beyond the left edge still runs to the limit", 640, 10, "quenna_dorrin", -900, 120,
+         9900},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -354,8 +356,10 @@ TEST(HeroineChase, FirstPassLengthByDirectionAndWindow) {
         b.show(b.main, c.set, 1);
         b.main.Left = c.start_left;
         b.force_draws(apart(c.main_dir, 15));
+        const bool leftward = c.main_dir < 10;
         b.on_pause = [&] {
-            if (b.main.Left + b.main.Width > 10530.0f || b.main.Left + b.main.Width < 0.0f) throw StopRun{};
+            if (b.main.Left + b.main.Width > 10530.0f || (leftward && b.main.Left + b.main.Width < 0.0f))
+                throw StopRun{};
             if (b.at.size() > 200) throw StopRun{};
         };
         b.play(&PlayerProbe::block_heroine_chase);

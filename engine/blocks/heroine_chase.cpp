@@ -70,7 +70,10 @@ bool SequencePlayer::heroine_pass_ended() {
     const Holder& heroine = main_sprite();
     // On a narrow window a leftward pass never brings her right edge past
     // the limit; it ends once she has wholly left the window on the left.
-    return heroine.Left + heroine.Width > kRightLimit || gone_off_left(heroine);
+    // A rightward pass that starts where she stood, off the left edge after a
+    // leftward one, runs on to the limit like any other.
+    const bool leftward = w_.main_dir < kRightwardFrom;
+    return heroine.Left + heroine.Width > kRightLimit || (leftward && gone_off_left(heroine));
 }
 
 bool SequencePlayer::within_reach(const Holder& a, const Holder& b) {

@@ -147,7 +147,8 @@ bool SequencePlayer::chase_pass_ended() {
     const Holder& chased = main_sprite();
     // On a narrow window a leftward runner's right edge never reaches the
     // limit; once wholly off the left edge there is nothing more to show.
-    return chased.Left + chased.Width > kRightLimit || gone_off_left(chased);
+    // A rightward pass ends at the limit only.
+    return chased.Left + chased.Width > kRightLimit || (chase_runs_leftward() && gone_off_left(chased));
 }
 
 }  // namespace zelvo
