@@ -8,27 +8,12 @@
 source "$(dirname "$0")/harness.sh" "$@"
 
 SIZE=640x480
-WIDTH=640
 start_display "$SIZE"
 
-# Lit column clusters of a screenshot, as widths in pixels: "W W ...". Two
-# lit columns further apart than FIGURE_GAP belong to different figures.
+# Lit column clusters of a screenshot, as widths in pixels: "W W ...".
 FIGURE_GAP=15
 cluster_widths() {   # cluster_widths FILE
-    convert "$1" -colorspace gray -threshold 8% -scale "${WIDTH}x1!" -depth 8 -compress none pgm:- |
-        awk -v gap="$FIGURE_GAP" '
-            NR > 3 { for (i = 1; i <= NF; i++) v[n++] = $i }
-            END {
-                start = -1
-                for (x = 0; x < n; x++) {
-                    if (v[x] == 0) continue
-                    if (start >= 0 && x - last > gap) { printf "%d ", last - start + 1; start = -1 }
-                    if (start < 0) start = x
-                    last = x
-                }
-                if (start >= 0) printf "%d", last - start + 1
-                print ""
-            }'
+    lit_clusters "$1" | awk '{ for (i = 1; i <= NF; i++) { split($i, e, "-"); printf "%d ", e[2] - e[1] + 1 } }'
 }
 
 # The pod (157 px wide, nearly whole) and, apart from it, a running figure

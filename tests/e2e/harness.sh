@@ -118,6 +118,31 @@ screenshot() { import -window root "$E2E_OUT/$1.png"; }
 # Share of pixels that are not black in a screenshot, 0 to 1.
 lit_share() { convert "$E2E_OUT/$1.png" -fill white +opaque black -colorspace gray -format '%[fx:mean]' info:; }
 
+# The lit columns of a screenshot FILE (of its whole width), or of the band of
+# ROWS rows from TOP, as the left and right ends of each cluster:
+# "L-R L-R ...". Two lit columns more than FIGURE_GAP (default 15) apart
+# belong to different figures.
+lit_clusters() {   # lit_clusters FILE [TOP ROWS]
+    local width band=()
+    width=$(identify -format %w "$1")
+    [ $# -ge 3 ] && band=(-crop "${width}x$3+0+$2" +repage)
+    convert "$1" "${band[@]}" -colorspace gray -threshold 8% \
+        -scale "${width}x1!" -depth 8 -compress none pgm:- |
+        awk -v gap="${FIGURE_GAP:-15}" '
+            NR > 3 { for (i = 1; i <= NF; i++) v[n++] = $i }
+            END {
+                start = -1
+                for (x = 0; x < n; x++) {
+                    if (v[x] == 0) continue
+                    if (start >= 0 && x - last > gap) { printf "%d-%d ", start, last; start = -1 }
+                    if (start < 0) start = x
+                    last = x
+                }
+                if (start >= 0) printf "%d-%d", start, last
+                print ""
+            }'
+}
+
 # Number of pixels that differ between two screenshots.
 pixels_changed() { compare -metric AE "$E2E_OUT/$1.png" "$E2E_OUT/$2.png" null: 2>&1 | cut -d' ' -f1; }
 

@@ -27,34 +27,14 @@ LANES_CHECKED="0 1 3"
 FIGURE_GAP=15
 MIN_FIGURE=12
 
-# Columns of a band of a screenshot that hold any lit pixel, as the left and
-# right ends of each cluster: "L-R L-R ...".
-clusters() {   # clusters FILE TOP ROWS
-    convert "$1" -crop "${WIDTH}x$3+0+$2" +repage -colorspace gray -threshold 8% \
-        -scale "${WIDTH}x1!" -depth 8 -compress none pgm:- |
-        awk -v gap="$FIGURE_GAP" '
-            NR > 3 { for (i = 1; i <= NF; i++) v[n++] = $i }
-            END {
-                start = -1
-                for (x = 0; x < n; x++) {
-                    if (v[x] == 0) continue
-                    if (start >= 0 && x - last > gap) { printf "%d-%d ", start, last; start = -1 }
-                    if (start < 0) start = x
-                    last = x
-                }
-                if (start >= 0) printf "%d-%d", start, last
-                print ""
-            }'
-}
-
 # True when the screenshot shows the row of four in lane $2 (from 0): three
 # figures in the lower band, two in the upper, the fox (upper left) between
 # the echidna and the hero, and the pod reaching into both bands on the right;
 # each figure a good part of its width and none cut by a screen edge.
 shows_row_of_four() {   # shows_row_of_four FILE LANE
     local offset=$(($2 * LANE_PITCH)) upper lower
-    upper=$(clusters "$1" $((UPPER_TOP + offset)) "$UPPER_ROWS")
-    lower=$(clusters "$1" $((LOWER_TOP + offset)) "$LOWER_ROWS")
+    upper=$(lit_clusters "$1" $((UPPER_TOP + offset)) "$UPPER_ROWS")
+    lower=$(lit_clusters "$1" $((LOWER_TOP + offset)) "$LOWER_ROWS")
     awk -v up="$upper" -v low="$lower" -v w="$WIDTH" -v min="$MIN_FIGURE" 'BEGIN {
         nu = split(up, u, " "); nl = split(low, l, " ")
         if (nu != 2 || nl != 3) exit 1
