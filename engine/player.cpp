@@ -77,6 +77,12 @@ void SequencePlayer::re_pick() {
     if (rnd_mode_) seq_ = roll(6);
 }
 
+void SequencePlayer::start_scene_from_first_frames(std::int16_t code) {
+    w_.frame_no2 = 0;
+    w_.frame_no = 0;
+    w_.scene = code;
+}
+
 int SequencePlayer::roll(int n) { return static_cast<int>(static_cast<float>(n) * p_.next_random()); }
 
 float SequencePlayer::scaled_draw(float extent) {

@@ -53,6 +53,9 @@ private:
     // True when the main sprite shows the picture of `element`.
     bool main_shows(const Holder& element) const { return w_.imgSaver(0).shows(element); }
     void re_pick();
+    // Stores `code` with both frame counters at 0, so that the first tick
+    // under it shows element 1 of every cycle it plays.
+    void start_scene_from_first_frames(std::int16_t code);
     int roll(int n);
     // Int(extent * r) for a fresh random r, in single precision.
     float random_top();

@@ -11,7 +11,7 @@ constexpr std::int16_t kSceneChase = 18;
 constexpr std::int16_t kSceneCatch = 19;
 
 constexpr float kHeroineStep = 90.0f;
-constexpr float kHeroStep = 60.0f;
+constexpr float kHeroStep = SequencePlayer::kRunStep;
 constexpr int kDirectionDraw = 20;
 constexpr std::int16_t kRightwardFrom = 10;   // direction values 10 and up run right
 constexpr std::int16_t kFleeLeft = 0;
@@ -21,19 +21,12 @@ constexpr std::int16_t kCatchPauses = 120;
 }  // namespace
 
 void SequencePlayer::block_heroine_chase() {
-    restart_heroine_scene();
+    start_scene_from_first_frames(kSceneChase);
     for (;;) {
         start_heroine_pass();
         do heroine_chase_step();
         while (!heroine_pass_ended());
     }
-}
-
-void SequencePlayer::restart_heroine_scene() {
-    // Both cycles start from their first frame on the next tick.
-    w_.frame_no2 = 0;
-    w_.frame_no = 0;
-    w_.scene = kSceneChase;
 }
 
 void SequencePlayer::start_heroine_pass() {
@@ -108,7 +101,7 @@ void SequencePlayer::play_catch() {
     hug.Visible = false;
     hero.Visible = true;
     heroine.Visible = true;
-    restart_heroine_scene();
+    start_scene_from_first_frames(kSceneChase);
 }
 
 }  // namespace zelvo

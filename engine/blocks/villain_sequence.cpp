@@ -11,9 +11,9 @@ constexpr std::int16_t kScenePodLeftward = 15;
 constexpr std::int16_t kScenePodRightward = 16;
 constexpr std::int16_t kSceneChase = 30;
 
-constexpr float kPodStep = 60.0f;
+constexpr float kPodStep = SequencePlayer::kRunStep;
 constexpr float kChasedStep = 90.0f;     // the main sprite, the one being chased
-constexpr float kPursuerStep = 60.0f;    // the pod on the second sprite
+constexpr float kPursuerStep = SequencePlayer::kRunStep;   // the pod on the second sprite
 constexpr float kEnlargedPodWidth = 2355.0f;
 constexpr float kEnlargedPodHeight = 2055.0f;
 constexpr std::int16_t kLastPodPassIndex = 2;   // passes counted 1 to 3
@@ -87,9 +87,7 @@ void SequencePlayer::pod_crosses_rightward() {
 
 void SequencePlayer::villain_chase() {
     w_.vornhix_left(0).Visible = false;
-    w_.frame_no2 = 0;
-    w_.frame_no = 0;
-    w_.scene = kSceneChase;
+    start_scene_from_first_frames(kSceneChase);
     w_.pass_target = static_cast<std::int16_t>(roll(kPassTargetDraw));
     // Reaching the target, not meeting it exactly, ends the chase, so that a
     // target of 0 gives one pass instead of an endless chase.

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "engine/Module1.h"
+#include "tests/trace/trace_format.h"
 
 namespace zelvo {
 
@@ -25,7 +26,7 @@ Snapshot snapshot_of(const frmSaver& w, std::int64_t t) {
     Snapshot s{t, w.scene, w.frame_no, w.frame_no2, w.pass_count, w.main_dir, w.second_dir,
                w.little_pick, w.pass_target, w.chase_char, {}};
     for (const auto& h : w.holders().in_stacking_order()) {
-        if (!h->Visible || h->kind() == HolderKind::Cursor) continue;
+        if (!shown_in_trace(*h)) continue;
         s.show.push_back({h->name(), h->index(), h->Left, h->Top, h->Width, h->Height,
                           h->picture() ? h->picture()->owner : std::string()});
     }

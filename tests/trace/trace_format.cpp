@@ -37,6 +37,10 @@ void append_int(std::string& out, long long value) { out += std::to_string(value
 
 }  // namespace
 
+bool shown_in_trace(const Holder& holder) {
+    return holder.Visible && holder.kind() != HolderKind::Cursor;
+}
+
 void append_trace_line(std::string& out, std::int64_t ms, const frmSaver& w) {
     out += "{\"t\":";
     append_int(out, ms);
@@ -55,7 +59,7 @@ void append_trace_line(std::string& out, std::int64_t ms, const frmSaver& w) {
     out += ", \"show\":[";
     bool first = true;
     for (const auto& h : w.holders().in_stacking_order()) {
-        if (!h->Visible || h->kind() == HolderKind::Cursor) continue;
+        if (!shown_in_trace(*h)) continue;
         if (!first) out += ", ";
         first = false;
         out += '[';

@@ -8,6 +8,12 @@ namespace zelvo {
 
 class frmSaver;
 
+class Holder;
+
+// Whether the trace lists the holder: visible, and not the pointer image,
+// which draws nothing.
+bool shown_in_trace(const Holder& holder);
+
 // Appends the JSON line for the moment `ms` after the start, with its newline.
 void append_trace_line(std::string& out, std::int64_t ms, const frmSaver& window);
 
