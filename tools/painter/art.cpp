@@ -41,7 +41,7 @@ Canvas saver_run(const zelvo::HolderRecord& r, int k) {
     Canvas c(r.pixel_width, r.pixel_height);
     // The display slots hold the opening stride; 1..8 are the eight-step run.
     const float phase = k == 0 ? 0.125f : f(k - 1) / 8.0f;
-    draw_hero(c, {r.pixel_width / 2.0f - 1, 28, 1}, hero_run(phase));
+    draw_hero(c, {r.pixel_width / 2.0f - 1, 30, kHeroScale}, hero_run(phase));
     outline(c, kEdge);
     return c;
 }
@@ -49,7 +49,7 @@ Canvas saver_run(const zelvo::HolderRecord& r, int k) {
 Canvas idle(const zelvo::HolderRecord& r, int k) {
     Canvas c(r.pixel_width, r.pixel_height);
     HeroPose p;
-    Xf xf{26, 27, 1};
+    Xf xf{26, 29, kHeroScale};
     switch (k) {
         case 0: break;
         case 1:  // the near foot tapping
@@ -73,14 +73,9 @@ Canvas idle(const zelvo::HolderRecord& r, int k) {
             p.eyes = Eyes::Shut;
             break;
         case 4:  // lying on his back, resting
-            xf = {30, 38, 1};
-            p.lean = -kPi / 2;
-            p.foot[0] = {-1, 9};
-            p.foot[1] = {1, 9};
-            p.hand[0] = p.hand[1] = {3, 4};
-            p.eyes = Eyes::Shut;
-            p.ears = 0.4f;
-            break;
+            draw_hero_lying(c, {25, 41, kHeroScale});
+            outline(c, kEdge);
+            return c;
         case 5:  // rising, eyes already up
             p.bob = 3;
             p.lean = -0.05f;
@@ -102,15 +97,16 @@ Canvas push(const zelvo::HolderRecord& r, int k) {
     Canvas c(r.pixel_width, r.pixel_height);
     HeroPose p;
     p.lean = 0.32f;
-    p.hand[0] = {12, 2};
-    p.hand[1] = {13, 4};
+    p.hand[0] = {16, 0};
+    p.hand[1] = {17, 2};
     const Pt steps[3][2] = {{{-9, 5}, {2, 8}}, {{-5, 7}, {-3, 8}}, {{0, 8}, {-9, 5}}};
     p.foot[0] = steps[k][0];
     p.foot[1] = steps[k][1];
     p.ears = 0.2f;
-    draw_hero(c, {14, 29, 0.8f}, p);
+    draw_hero(c, {14, 27, kHeroScale}, p);
     outline(c, kEdge);
-    return c;
+    // His paws meet the card he pushes, which stands just past the picture.
+    return shifted(c, c.width() - 2 - rightmost_lit(c), 0);
 }
 
 Canvas spring(const zelvo::HolderRecord& r) {
@@ -125,7 +121,7 @@ Canvas spring(const zelvo::HolderRecord& r) {
     p.hand[1] = {2, -20};
     p.eyes = Eyes::Up;
     p.ears = 0.6f;
-    draw_hero(c, {26, 27, 0.95f}, p);
+    draw_hero(c, {26, 28, kHeroScale}, p);
     for (int x : {18, 27, 35}) line_px(c, x, 48, x, 51, kBlueLight);
     outline(c, kEdge);
     return c;
@@ -145,7 +141,7 @@ Canvas jump_top(const zelvo::HolderRecord& r, int k) {
         p.mouth = true;
         p.ears = -0.25f;
     }
-    const Xf xf{27, 30, 0.95f};
+    const Xf xf{27, 31, kHeroScale};
     draw_hero(c, xf, p);
     if (k == 2) {
         recolour(c, hero_scorched);
@@ -158,7 +154,7 @@ Canvas jump_top(const zelvo::HolderRecord& r, int k) {
 
 Canvas spin(const zelvo::HolderRecord& r, int k) {
     Canvas c(r.pixel_width, r.pixel_height);
-    draw_hero_ball(c, {30, 30, 1}, f(k) * 2 * kPi / 6);
+    draw_hero_ball(c, {30, 31, kHeroScale}, f(k) * 2 * kPi / 6);
     speed_lines(c, 3, 12, {22, 30, 38}, kBlueLight);
     outline(c, kEdge);
     return c;
@@ -167,7 +163,7 @@ Canvas spin(const zelvo::HolderRecord& r, int k) {
 Canvas curl(const zelvo::HolderRecord& r, int k) {
     Canvas c(r.pixel_width, r.pixel_height);
     if (k == 3) {
-        draw_hero_ball(c, {28, 36, 1}, 0);
+        draw_hero_ball(c, {28, 37, kHeroScale}, 0);
     } else {
         HeroPose p;
         p.tuck = 0.35f * f(k + 1);
@@ -178,7 +174,7 @@ Canvas curl(const zelvo::HolderRecord& r, int k) {
         p.hand[0] = p.hand[1] = {5, 5};
         p.ears = 0.4f + 0.4f * f(k);
         p.eyes = k == 0 ? Eyes::Open : Eyes::Shut;
-        draw_hero(c, {27, 28, 1}, p);
+        draw_hero(c, {27, 30, kHeroScale}, p);
     }
     outline(c, kEdge);
     return c;
@@ -189,11 +185,11 @@ Canvas dash(const zelvo::HolderRecord& r, int k) {
     HeroPose p = hero_run(0);
     p.blur = true;
     p.blur_phase = f(k) / 4.0f;
-    p.lean = 0.35f;
+    p.lean = 0.26f;
     p.hand[0] = {-7, 2};
     p.hand[1] = {-6, 4};
-    p.ears = 0.7f;
-    draw_hero(c, {29, 27, 1}, p);
+    p.ears = 0.55f;
+    draw_hero(c, {29, 29, kHeroScale}, p);
     speed_lines(c, 2, 9 + 2 * (k % 2), {16, 24, 32}, kBlueLight);
     outline(c, kEdge);
     return c;
@@ -201,7 +197,7 @@ Canvas dash(const zelvo::HolderRecord& r, int k) {
 
 Canvas somersault(const zelvo::HolderRecord& r, int k) {
     Canvas c(r.pixel_width, r.pixel_height);
-    const Xf xf{27, 28, 0.92f};
+    const Xf xf{27, 28, kHeroScale};
     if (k == 0) {
         draw_hero(c, xf, hero_run(0));
     } else {
@@ -210,14 +206,8 @@ Canvas somersault(const zelvo::HolderRecord& r, int k) {
         if (tuck > 0.85f) {
             draw_hero_ball(c, xf.moved(0, 2), a);
         } else {
-            HeroPose p;
-            p.tuck = 1;
-            p.foot[0] = {3, 3};
-            p.foot[1] = {5, 3};
-            p.hand[0] = p.hand[1] = {6, 4};
-            p.ears = 0.8f;
-            p.eyes = Eyes::Shut;
-            draw_hero(c, xf.moved(0, 2).rotated(a), p);
+            draw_hero_tucked(c, xf.moved(0, 2), a);
+            tidy(c);
         }
     }
     outline(c, kEdge);
@@ -235,7 +225,7 @@ Canvas blown(const zelvo::HolderRecord& r, int k) {
     p.eyes = Eyes::Wide;
     p.mouth = true;
     p.ears = 0.6f;
-    draw_hero(c, Xf{30, 27, 0.9f}.rotated(angles[k]), p);
+    draw_hero(c, Xf{30, 27, kHeroScale}.rotated(angles[k]), p);
     const int y0 = 8 + 3 * k;
     speed_lines(c, 2, 10, {y0, y0 + 17, y0 + 30}, kGreyLight);
     outline(c, kEdge);
@@ -244,7 +234,7 @@ Canvas blown(const zelvo::HolderRecord& r, int k) {
 
 Canvas golden(const zelvo::HolderRecord& r, int k) {
     Canvas c(r.pixel_width, r.pixel_height);
-    draw_hero(c, {27, 28, 1}, hero_run(f(k) / 4.0f));
+    draw_hero(c, {27, 30, kHeroScale}, hero_run(f(k) / 4.0f));
     recolour(c, hero_gold);
     outline(c, kEdge);
     const int spots[4][2] = {{7, 9}, {47, 6}, {6, 40}, {48, 36}};
@@ -255,7 +245,7 @@ Canvas golden(const zelvo::HolderRecord& r, int k) {
 
 Canvas run_left(const zelvo::HolderRecord& r, int k) {
     Canvas c(r.pixel_width, r.pixel_height);
-    Xf xf{25, 25, 0.86f};
+    Xf xf{25, 24, kHeroScale};
     xf.mirror = true;
     draw_hero(c, xf, hero_run(f(k) / 7.0f));
     outline(c, kEdge);

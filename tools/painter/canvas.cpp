@@ -185,4 +185,18 @@ Canvas upscale(const Canvas& c, int k) {
     return out;
 }
 
+Canvas shifted(const Canvas& c, int dx, int dy) {
+    Canvas out(c.width(), c.height());
+    for (int y = 0; y < c.height(); ++y)
+        for (int x = 0; x < c.width(); ++x) out.set(x + dx, y + dy, c.at(x, y));
+    return out;
+}
+
+int rightmost_lit(const Canvas& c) {
+    for (int x = c.width() - 1; x >= 0; --x)
+        for (int y = 0; y < c.height(); ++y)
+            if (!(c.at(x, y) == kBlack)) return x;
+    return -1;
+}
+
 }  // namespace painter

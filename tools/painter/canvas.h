@@ -87,5 +87,9 @@ int text_width(std::string_view s, int scale = 1);
 void text(Canvas& c, int x, int y, std::string_view s, Rgb col, int scale = 1);
 
 Canvas upscale(const Canvas& c, int k);
+// The same picture moved by whole pixels; what leaves the canvas is lost.
+Canvas shifted(const Canvas& c, int dx, int dy);
+// The column of the rightmost non-black pixel, -1 on an empty canvas.
+int rightmost_lit(const Canvas& c);
 
 }  // namespace painter

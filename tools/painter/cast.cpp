@@ -168,28 +168,35 @@ Canvas fennet_run_fast(const zelvo::HolderRecord& r, int) {
 Canvas fennet_fly(const zelvo::HolderRecord& r, int k) {
     using namespace fox;
     Canvas c(r.pixel_width, r.pixel_height);
-    const Xf xf{33, 43, 1.6f};
+    const Xf xf{34, 45, 1.4f};
+    // The fox hangs from its own tail: arms up round the stalk, body straight
+    // below, feet dangling with the toes down.
     FoxPose p;
     p.no_tail = true;
     p.g = gait(0.25f, 2, 0);
-    p.g.foot[0] = {-2, 6};
-    p.g.foot[1] = {1, 7};
-    p.g.hand[0] = {3, 3};
-    p.g.hand[1] = {4, 4};
-    p.lean = 0.15f;
-    // The tail rises from behind and spins flat above the head like a rotor.
-    capsule(c, xf, {-3, 2}, {-1, -19}, 1.8f, 1.4f, kOrangeDark);
+    p.g.bob = 0;
+    p.g.foot[0] = {-2, 7.5f};
+    p.g.foot[1] = {1, 8.5f};
+    p.g.toe[0] = p.g.toe[1] = 0.7f;
+    p.g.hand[0] = {-2, -10};
+    p.g.hand[1] = {-1.5f, -11};
+    p.lean = -0.05f;
+    // The tail sweeps up from the rump behind the back and turns on its tip
+    // well clear of the ears.
+    const Pt stalk[4] = {{-4, 5}, {-8, -4}, {-5, -15}, {-1, -24}};
+    for (int i = 0; i < 3; ++i) capsule(c, xf, stalk[i], stalk[i + 1], 2.0f - 0.3f * f(i), 1.7f - 0.3f * f(i), kOrangeDark);
     draw_fox(c, xf, p);
-    const Pt hub = xf.to_px({-1, -20});
-    const Xf rotor{hub.x, hub.y, 1.6f};
-    ellipse(c, rotor, {0, 0}, 16, 3.2f, kBlur);
+    const Pt hub = xf.to_px(stalk[3]);
+    const Xf rotor{hub.x, hub.y, 1.4f};
+    // The blur of the turning tails: a thin ring, not a disc.
+    arc(c, rotor, {0, 0}, 16, 2.2f, 0, 2 * kPi, kBlur);
     for (int i = 0; i < 2; ++i) {
         const float a = f(k) * 2 * kPi / 6 + f(i) * kPi;
-        const float ex = 15 * std::cos(a), ey = 2.8f * std::sin(a);
-        capsule(c, rotor, {0, 0}, {ex * 0.8f, ey * 0.8f}, 1.3f, 2.6f, kOrange);
-        circle(c, rotor, {ex * 0.92f, ey * 0.92f}, 2.2f, kCream);
+        const float ex = 15 * std::cos(a), ey = 2.2f * std::sin(a);
+        capsule(c, rotor, {0, 0}, {ex * 0.8f, ey * 0.8f}, 1.0f, 2.2f, kOrange);
+        circle(c, rotor, {ex * 0.9f, ey * 0.9f}, 1.9f, kCream);
     }
-    circle(c, rotor, {0, 0}, 2, kOrangeDark);
+    circle(c, rotor, {0, 0}, 1.8f, kOrangeDark);
     outline(c, kEdge);
     return c;
 }
@@ -225,6 +232,9 @@ constexpr Rgb kGreen{56, 150, 64};
 constexpr Rgb kGreenDark{28, 92, 36};
 constexpr Rgb kEdge{40, 12, 12};
 }  // namespace grum
+
+// Walking and running share one size, fitted to the running canvas.
+constexpr float kGrumScale = 0.8f;
 
 void draw_grumbolt(Canvas& c, const Xf& base, const Gait& g, float lean) {
     using namespace grum;
@@ -267,40 +277,47 @@ Canvas grum_canvas(const zelvo::HolderRecord& r, const Xf& xf, const Gait& g, fl
 }  // namespace
 
 Canvas grumbolt_walk(const zelvo::HolderRecord& r, int k) {
-    return grum_canvas(r, {19, 19, 0.92f}, gait(f(k) / 8, 4.5f, 2.5f, 8), 0.05f);
+    return grum_canvas(r, {19, 21, kGrumScale}, gait(f(k) / 8, 4.5f, 2.5f, 8), 0.05f);
 }
 
 Canvas grumbolt_run(const zelvo::HolderRecord& r, int k) {
     Gait g = gait(f(k) / 4 + 0.05f, 5, 3.5f, 7);
-    return grum_canvas(r, {15, 18.5f, 0.8f}, g, 0.3f);
+    return grum_canvas(r, {15, 18.5f, kGrumScale}, g, 0.3f);
 }
 
 Canvas little_grum(const zelvo::HolderRecord& r, int k) {
     using namespace grum;
     Canvas c(r.pixel_width, r.pixel_height);
     const Xf xf{12, 12, 0.55f};
-    // Spikes fanned out behind the head.
-    for (int i = 0; i < 5; ++i) {
-        const float a = kPi * (0.9f + 0.3f * f(i)) ;
-        polygon(c, xf, {{-3, -8}, {3, -8}, {15 * std::cos(a), -6 + 15 * std::sin(a)}}, i % 2 ? kRedDark : kRed);
+    const Pt head{0, -5.5f};
+    // Quills fanned round the head like the full-size figure's, sharp enough
+    // at this size to read as spines and not as round ears.
+    const float spikes[] = {-90, -58, -122, -28, -152, 2, -182};
+    for (int i = 0; i < 7; ++i) {
+        const float a = spikes[i] * kPi / 180, n = a + kPi / 2;
+        const Pt tip{head.x + 13.5f * std::cos(a), head.y + 13.5f * std::sin(a)};
+        const Pt b0{head.x + 5 * std::cos(a) + 3.4f * std::cos(n), head.y + 5 * std::sin(a) + 3.4f * std::sin(n)};
+        const Pt b1{head.x + 5 * std::cos(a) - 3.4f * std::cos(n), head.y + 5 * std::sin(a) - 3.4f * std::sin(n)};
+        polygon(c, xf, {b0, tip, b1}, i % 2 ? kRedDark : kRed);
     }
-    ellipse(c, xf, {-4, 13}, 3.5f, 2.2f, kGreen);
-    ellipse(c, xf, {4, 13}, 3.5f, 2.2f, kGreen);
+    ellipse(c, xf, {-4.5f, 13}, 3.8f, 2.4f, kGreen);
+    ellipse(c, xf, {4.5f, 13}, 3.8f, 2.4f, kGreen);
     ellipse(c, xf, {0, 6}, 7, 6.5f, kRed);
-    ellipse(c, xf, {0, 6}, 3.5f, 4, kCream);
+    ellipse(c, xf, {0, 6.5f}, 3.8f, 4.2f, kCream);
     for (int s : {-1, 1}) {
         const float fs = f(s);
         Pt h = (k == 1 && s == 1) ? Pt{11, -9} : Pt{fs * 9, 9};
         capsule(c, xf, {fs * 6, 3}, h, 1.9f, kRed);
         circle(c, xf, h, 2.6f, kTan);
     }
-    circle(c, xf, {0, -6}, 8, kRed);
-    ellipse(c, xf, {0, -2.5f}, 4.5f, 3, kTan);
-    circle(c, xf, {0, -4}, 1.4f, kEdge);
+    circle(c, xf, head, 7.5f, kRed);
+    // A long tan snout down the middle of the face, its dark nose at the tip.
+    ellipse(c, xf, {0, head.y + 3.5f}, 3.4f, 4.6f, kTan);
+    circle(c, xf, {0, head.y + 6.5f}, 2.0f, kEdge);
     for (int s : {-1, 1}) {
-        ellipse(c, xf, {f(s) * 3.2f, -8.5f}, 1.8f, 2.3f, kCream);
-        dot(c, xf, {f(s) * 2.6f, -8.5f}, kEdge);
-        line(c, xf, {f(s) * 5.5f, -12.5f}, {f(s) * 1.2f, -11}, kRedDark);
+        ellipse(c, xf, {f(s) * 3.6f, head.y - 2}, 1.9f, 2.4f, kCream);
+        dot(c, xf, {f(s) * 3.0f, head.y - 1.5f}, kEdge);
+        line(c, xf, {f(s) * 6.0f, head.y - 6}, {f(s) * 1.5f, head.y - 4.2f}, kRedDark);
     }
     outline(c, kEdge);
     return c;
@@ -320,6 +337,10 @@ constexpr Rgb kBoot{226, 44, 60};
 constexpr Rgb kBow{255, 214, 60};
 constexpr Rgb kEdge{52, 16, 40};
 }  // namespace qn
+
+// One size for her, facing either way and in the hug; her right-running canvas
+// is the smallest she runs in.
+constexpr float kQuennaScale = 0.8f;
 
 void draw_quenna(Canvas& c, const Xf& base, const Gait& g, float lean, bool hug = false) {
     using namespace qn;
@@ -356,26 +377,32 @@ Canvas quenna_run(const zelvo::HolderRecord& r, int k, const Xf& xf) {
 }  // namespace
 
 Canvas quenna_left(const zelvo::HolderRecord& r, int k) {
-    Xf xf{25, 26, 1.05f};
+    Xf xf{25, 30.5f, kQuennaScale};
     xf.mirror = true;
     return quenna_run(r, k, xf);
 }
 
-Canvas quenna_right(const zelvo::HolderRecord& r, int k) { return quenna_run(r, k, {21, 19, 0.8f}); }
+Canvas quenna_right(const zelvo::HolderRecord& r, int k) { return quenna_run(r, k, {21, 19, kQuennaScale}); }
 
 Canvas quenna_catch(const zelvo::HolderRecord& r, int k) {
     Canvas c(r.pixel_width, r.pixel_height);
     // The hero faces her from the right; she wraps an arm round him.
+    // At his running size he stands a little into the squeeze, knees bent and
+    // ears laid back, so both fit the low picture.
     HeroPose hp;
+    hp.lean = 0.3f;
+    hp.foot[0] = {-1, 7};
+    hp.foot[1] = {1, 7};
     hp.hand[0] = {-6, 2};
     hp.hand[1] = {-5, 3};
+    hp.ears = 0.7f;
     hp.eyes = k == 1 ? Eyes::Shut : Eyes::Wide;
-    Xf hx{31, 21, 0.72f};
+    Xf hx{33, 20, kHeroScale};
     hx.mirror = true;
     draw_hero(c, hx, hp);
     Gait g = gait(0.25f, 1, 0, 8);
     g.bob = k == 1 ? -2.0f : 0.0f;
-    draw_quenna(c, {16, 21, 0.8f}, g, 0.25f, true);
+    draw_quenna(c, {14, 21, kQuennaScale}, g, 0.2f, true);
     if (k == 1) {  // a heart over the squeeze
         circle(c, {22, 4, 1}, {-1.2f, 0}, 1.6f, hero::kRed);
         circle(c, {22, 4, 1}, {1.2f, 0}, 1.6f, hero::kRed);
@@ -396,6 +423,7 @@ constexpr Rgb kGlass{162, 222, 240};
 constexpr Rgb kGlassLight{230, 250, 255};
 constexpr Rgb kSkin{226, 214, 150};
 constexpr Rgb kSkinDark{170, 150, 90};
+constexpr Rgb kSkinLight{244, 236, 196};
 constexpr Rgb kCoat{118, 52, 158};
 constexpr Rgb kCoatDark{72, 28, 104};
 constexpr Rgb kGold{240, 190, 40};
@@ -413,8 +441,10 @@ void vornhix_bust(Canvas& c, const Xf& xf, bool angry) {
     ellipse(c, xf, {0, 18}, 20, 12, kCoat);
     polygon(c, xf, {{-6, 8}, {0, 16}, {6, 8}, {8, 12}, {0, 22}, {-8, 12}}, kGold);
     ellipse(c, xf, {0, -6}, 12, 17, kSkin);
-    ellipse(c, xf, {-5, -14}, 4, 6, hero::kWhite, -0.4f);  // shine on the dome
-    ellipse(c, xf, {-5, -14}, 2.5f, 4, kSkin, -0.4f);
+    // Shine on the dome: a soft patch with a bright streak along the crown,
+    // open at both ends so it never closes into a ring that reads as an eye.
+    ellipse(c, xf, {-5, -13}, 3.5f, 5.5f, kSkinLight, -0.4f);
+    arc(c, xf, {0, -6}, 9.5f, 14.5f, 3.5f, 4.2f, hero::kWhite);
     polygon(c, xf, {{4, 8}, {16, 12}, {6, 14}}, kHair);   // chin beard
     // Grin.
     ellipse(c, xf, {7, 4}, 6, angry ? 2.0f : 3.4f, kEdge);

@@ -136,6 +136,108 @@ void draw_hero_ball(Canvas& c, const Xf& xf, float spin) {
     arc(c, xf, {0, 0}, r - 2.5f, r - 2.5f, 3.5f, 4.6f, kBlueLight);
 }
 
+void draw_hero_tucked(Canvas& c, const Xf& base, float angle) {
+    const Xf xf = base.rotated(angle);
+    // Every part is a round shape at least four pixels across, so no angle
+    // leaves a sliver of it peeking past another.
+    const Pt head{5, -5}, body{-1, 2};
+    // The ear lies back along the curl, clear of the head.
+    ellipse(c, xf, {head.x - 6.5f, head.y - 3.5f}, 2.8f, 6.0f, kBlue, -1.25f);
+    ellipse(c, xf, {head.x - 6.8f, head.y - 3.7f}, 1.2f, 3.8f, kTan, -1.25f);
+    circle(c, xf, body, 9.8f, kBlue);
+    // Bands round the curled back, kept inside the body's rim.
+    const Pt pivot{4, 6};
+    for (float band : {8.0f, 11.5f}) {
+        Pt prev{};
+        bool had = false;
+        for (int i = 0; i <= 64; ++i) {
+            const float a = 2 * kPi * static_cast<float>(i) / 64;
+            const Pt p{pivot.x + band * std::cos(a), pivot.y + band * std::sin(a)};
+            const bool in = std::hypot(p.x - body.x, p.y - body.y) < 8.0f && std::hypot(p.x - head.x, p.y - head.y) > 8.0f;
+            if (in && had) line(c, xf, prev, p, kBlueDark);
+            prev = p;
+            had = in;
+        }
+    }
+    ellipse(c, xf, {body.x - 4, body.y - 3}, 3.0f, 1.8f, kBlueLight, -0.8f);
+    // Feet drawn up to the chest, a paw clasped round the shins.
+    ellipse(c, xf, {1, 9}, 4.4f, 2.6f, kTanDark, -0.2f);
+    ellipse(c, xf, {4.5f, 8}, 4.4f, 2.6f, kTan, -0.45f);
+    circle(c, xf, {8, 4}, 2.4f, kTan);
+    circle(c, xf, head, 7.0f, kBlue);
+    // The seam of the neck keeps the head apart from the curled back.
+    arc(c, xf, head, 7.0f, 7.0f, 1.9f, 3.4f, kBlueDark);
+    // Snout tucked towards the knees, the eye squeezed shut.
+    ellipse(c, xf, {head.x + 6.5f, head.y + 1.5f}, 4.2f, 3.0f, kTan, 0.3f);
+    circle(c, xf, {head.x + 10.0f, head.y + 2.5f}, 1.5f, kEdge);
+    line(c, xf, {head.x + 1.0f, head.y - 2.5f}, {head.x + 4.0f, head.y - 1.5f}, kEdge);
+    line(c, xf, {head.x + 1.0f, head.y - 2.0f}, {head.x + 4.0f, head.y - 1.0f}, kEdge);
+}
+
+void draw_hero_lying(Canvas& c, const Xf& xf) {
+    // Drawn level rather than as the standing figure turned over, so head,
+    // body and feet each keep a clear shape.
+    const Pt head{13, -2};
+    capsule(c, xf, {-12, 4}, {-16, 5}, 2.4f, 1.2f, kBlueDark);  // tail
+    // Far leg and foot, raised behind the near one.
+    capsule(c, xf, {-5, -2}, {-3, -13}, 2.6f, 2.2f, kBlueDark);
+    ellipse(c, xf, {-2.5f, -15}, 4.0f, 2.2f, kTanDark, -0.2f);
+    // The banded shell underneath, the belly turned up.
+    ellipse(c, xf, {-2, 1}, 12.5f, 7.0f, kBlue);
+    for (float x : {-9.0f, -4.5f, 0.0f}) arc(c, xf, {x + 8, -6}, 11, 11, 1.75f, 2.35f, kBlueDark);
+    ellipse(c, xf, {1.5f, -3.5f}, 6.5f, 3.0f, kTan);
+    // Near leg bent up at the knee, sole to the sky.
+    capsule(c, xf, {-8, -1}, {-10, -11}, 2.8f, 2.3f, kBlue);
+    ellipse(c, xf, {-10.5f, -13.5f}, 4.2f, 2.3f, kTan, -0.2f);
+    dot(c, xf, {-14.0f, -12.5f}, kEdge);
+    // Head resting on the ground, ear laid flat behind it, snout up.
+    ellipse(c, xf, {head.x + 7, head.y + 3.5f}, 7.0f, 2.8f, kBlue, 0.15f);
+    ellipse(c, xf, {head.x + 7.5f, head.y + 3.2f}, 4.8f, 1.3f, kTan, 0.15f);
+    circle(c, xf, head, 7.5f, kBlue);
+    ellipse(c, xf, {head.x + 1.5f, head.y - 7}, 3.2f, 4.4f, kTan, 0.2f);
+    circle(c, xf, {head.x + 2.5f, head.y - 10.5f}, 1.6f, kEdge);
+    line(c, xf, {head.x - 3.5f, head.y - 3}, {head.x - 0.5f, head.y - 2}, kEdge);
+    line(c, xf, {head.x + 4.5f, head.y - 6}, {head.x + 4.5f, head.y - 3.5f}, kTanDark);
+    // Paws folded on the belly.
+    capsule(c, xf, {6, -2}, {3, -6}, 2.0f, 1.8f, kBlue);
+    circle(c, xf, {2.5f, -6.5f}, 2.2f, kTan);
+}
+
+void tidy(Canvas& c) {
+    // Lone pixels of a colour take their neighbours' commonest colour, and
+    // one-pixel spurs off the silhouette go, so the ring drawn round the
+    // figure afterwards runs smooth.
+    const Canvas before = c;
+    for (int y = 0; y < c.height(); ++y)
+        for (int x = 0; x < c.width(); ++x) {
+            const Rgb me = before.at(x, y);
+            if (me == kBlack) continue;
+            Rgb seen[8];
+            int count[8] = {}, kinds = 0, lit4 = 0;
+            bool alone = true;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    if ((dx == 0 && dy == 0) || !before.inside(x + dx, y + dy)) continue;
+                    const Rgb n = before.at(x + dx, y + dy);
+                    if (n == me) alone = false;
+                    if (n == kBlack) continue;
+                    if (dx == 0 || dy == 0) ++lit4;
+                    int i = 0;
+                    while (i < kinds && !(seen[i] == n)) ++i;
+                    if (i == kinds) seen[kinds++] = n;
+                    ++count[i];
+                }
+            if (lit4 <= 1) {
+                c.set(x, y, kBlack);
+            } else if (alone && kinds > 0) {
+                int best = 0;
+                for (int i = 1; i < kinds; ++i)
+                    if (count[i] > count[best]) best = i;
+                c.set(x, y, seen[best]);
+            }
+        }
+}
+
 void draw_hero_front(Canvas& c, const Xf& xf, float arms, bool face_only) {
     const Pt head{0, -4};
     if (!face_only) {

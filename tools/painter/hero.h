@@ -5,6 +5,10 @@
 
 namespace painter {
 
+// Every full-size picture of the hero draws him at this scale, so he keeps one
+// height as he turns, stops and runs; it is fitted to his smallest running canvas.
+constexpr float kHeroScale = 0.9f;
+
 enum class Eyes { Open, Up, Wide, Shut, Dazed };
 
 // Side view, facing right in the figure frame (mirror the transform for left).
@@ -26,6 +30,13 @@ struct HeroPose {
 void draw_hero(Canvas& c, const Xf& xf, const HeroPose& p);
 // Rolled into a ball; spin turns the bands and the peeking face.
 void draw_hero_ball(Canvas& c, const Xf& xf, float spin);
+// Curled up mid-somersault, turned by angle (radians, clockwise): a compact
+// figure whose parts stay whole at every angle.
+void draw_hero_tucked(Canvas& c, const Xf& xf, float angle);
+// Lying on his back, head to the right, knees up, resting.
+void draw_hero_lying(Canvas& c, const Xf& xf);
+// Cleans a figure before its outline: no lone pixels, no one-pixel spurs.
+void tidy(Canvas& c);
 // Facing the viewer: arms 0 down .. 1 raised and waving.
 void draw_hero_front(Canvas& c, const Xf& xf, float arms, bool face_only = false);
 
