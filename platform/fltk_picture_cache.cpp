@@ -5,26 +5,16 @@
 #include <cstdint>
 #include <vector>
 
+#include "sprites/picture_scale.h"
+
 namespace zelvo {
 
 namespace {
 
-// Nearest-neighbour scaling: the pod's pictures are pixel art, and a filter
-// would only smear their black outlines.
+// Area averaging: shrinking the pod's pixel art by skipping rows and columns
+// broke its outline and its face; averaged, every outline pixel still counts.
 std::vector<std::uint8_t> scaled(const Picture& picture, int width, int height) {
-    std::vector<std::uint8_t> out(static_cast<std::size_t>(width) * height * 3);
-    for (int y = 0; y < height; ++y) {
-        const int sy = y * picture.height / height;
-        for (int x = 0; x < width; ++x) {
-            const int sx = x * picture.width / width;
-            const auto* from = &picture.rgb[(static_cast<std::size_t>(sy) * picture.width + sx) * 3];
-            auto* to = &out[(static_cast<std::size_t>(y) * width + x) * 3];
-            to[0] = from[0];
-            to[1] = from[1];
-            to[2] = from[2];
-        }
-    }
-    return out;
+    return scale_area_average(picture.rgb, picture.width, picture.height, width, height);
 }
 
 }  // namespace

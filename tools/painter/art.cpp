@@ -208,6 +208,8 @@ Canvas somersault(const zelvo::HolderRecord& r, int k) {
         } else {
             draw_hero_tucked(c, xf.moved(0, 2), a);
             tidy(c);
+            outline_smooth(c, kEdge);
+            return c;
         }
     }
     outline(c, kEdge);

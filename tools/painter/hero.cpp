@@ -169,7 +169,7 @@ void draw_hero_tucked(Canvas& c, const Xf& base, float angle) {
     arc(c, xf, head, 7.0f, 7.0f, 1.9f, 3.4f, kBlueDark);
     // Snout tucked towards the knees, the eye squeezed shut.
     ellipse(c, xf, {head.x + 6.5f, head.y + 1.5f}, 4.2f, 3.0f, kTan, 0.3f);
-    circle(c, xf, {head.x + 10.0f, head.y + 2.5f}, 1.5f, kEdge);
+    circle(c, xf, {head.x + 9.0f, head.y + 2.2f}, 1.4f, kEdge);
     line(c, xf, {head.x + 1.0f, head.y - 2.5f}, {head.x + 4.0f, head.y - 1.5f}, kEdge);
     line(c, xf, {head.x + 1.0f, head.y - 2.0f}, {head.x + 4.0f, head.y - 1.0f}, kEdge);
 }
@@ -203,10 +203,11 @@ void draw_hero_lying(Canvas& c, const Xf& xf) {
     circle(c, xf, {2.5f, -6.5f}, 2.2f, kTan);
 }
 
-void tidy(Canvas& c) {
-    // Lone pixels of a colour take their neighbours' commonest colour, and
-    // one-pixel spurs off the silhouette go, so the ring drawn round the
-    // figure afterwards runs smooth.
+namespace {
+
+// One pass of tidy(); true when it changed a pixel.
+bool tidy_pass(Canvas& c) {
+    bool changed = false;
     const Canvas before = c;
     for (int y = 0; y < c.height(); ++y)
         for (int x = 0; x < c.width(); ++x) {
@@ -229,13 +230,62 @@ void tidy(Canvas& c) {
                 }
             if (lit4 <= 1) {
                 c.set(x, y, kBlack);
+                changed = true;
             } else if (alone && kinds > 0) {
                 int best = 0;
                 for (int i = 1; i < kinds; ++i)
                     if (count[i] > count[best]) best = i;
                 c.set(x, y, seen[best]);
+                changed = true;
             }
         }
+    return changed;
+}
+
+}  // namespace
+
+void tidy(Canvas& c) {
+    // Lone pixels of a colour take their neighbours' commonest colour, and
+    // one-pixel spurs off the silhouette go, so the ring drawn round the
+    // figure afterwards runs smooth. Clearing a spur can bare the next one,
+    // hence the repeats; a handful is plenty for shapes this size.
+    constexpr int kMaxPasses = 8;
+    for (int i = 0; i < kMaxPasses && tidy_pass(c); ++i) {
+    }
+}
+
+void outline_smooth(Canvas& c, Rgb edge) {
+    // A pixel of the figure poking out alone between dark pixels (the nose at
+    // the snout's tip, say) gets a ring pixel that hangs on by one side; such
+    // pixels are dropped and the ring drawn again.
+    constexpr int kMaxPasses = 8;
+    for (int pass = 0; pass < kMaxPasses; ++pass) {
+        Canvas ringed = c;
+        outline(ringed, edge);
+        bool changed = false;
+        for (int y = 0; y < c.height(); ++y)
+            for (int x = 0; x < c.width(); ++x) {
+                if (!(c.at(x, y) == kBlack) || ringed.at(x, y) == kBlack) continue;
+                int lit = 0, lx = 0, ly = 0;
+                const int n[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+                for (auto& d : n) {
+                    const int u = x + d[0], v = y + d[1];
+                    if (ringed.inside(u, v) && !(ringed.at(u, v) == kBlack)) {
+                        ++lit;
+                        lx = u;
+                        ly = v;
+                    }
+                }
+                if (lit == 1) {
+                    c.set(lx, ly, kBlack);
+                    changed = true;
+                }
+            }
+        if (!changed || pass + 1 == kMaxPasses) {
+            c = ringed;
+            return;
+        }
+    }
 }
 
 void draw_hero_front(Canvas& c, const Xf& xf, float arms, bool face_only) {

@@ -37,6 +37,8 @@ void draw_hero_tucked(Canvas& c, const Xf& xf, float angle);
 void draw_hero_lying(Canvas& c, const Xf& xf);
 // Cleans a figure before its outline: no lone pixels, no one-pixel spurs.
 void tidy(Canvas& c);
+// outline(), without ring pixels that hang on to the figure by one side.
+void outline_smooth(Canvas& c, Rgb edge);
 // Facing the viewer: arms 0 down .. 1 raised and waving.
 void draw_hero_front(Canvas& c, const Xf& xf, float arms, bool face_only = false);
 
