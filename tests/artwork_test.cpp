@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "sprites/catalogue.h"
+#include "tests/support/bmp_file.h"
 
 #ifndef ZELVO_SOURCE_DIR
 #define ZELVO_SOURCE_DIR "."
@@ -32,32 +33,10 @@ struct Image {
 };
 
 Image load(const zelvo::HolderRecord& r) {
-    std::ifstream f(fs::path(ZELVO_SOURCE_DIR) / "assets" / r.asset_file(), std::ios::binary);
-    const std::vector<std::uint8_t> b(std::istreambuf_iterator<char>(f), {});
-    auto u32 = [&](std::size_t at) {
-        return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
-    };
-    Image m;
-    if (b.size() < 54) return m;
-    const std::uint32_t offset = u32(10);
-    m.width = static_cast<int>(u32(18));
-    m.height = static_cast<int>(u32(22));
-    const int bits = b[28];
-    const std::size_t row_bytes = static_cast<std::size_t>(((m.width * bits + 31) / 32) * 4);
-    for (int y = 0; y < m.height; ++y) {
-        const std::size_t row = offset + row_bytes * static_cast<std::size_t>(m.height - 1 - y);
-        for (int x = 0; x < m.width; ++x) {
-            const auto ux = static_cast<std::size_t>(x);
-            std::uint32_t v = 0;
-            if (bits == 24) {
-                v = b[row + ux * 3 + 2] << 16 | b[row + ux * 3 + 1] << 8 | b[row + ux * 3];
-            } else {
-                const std::size_t i = bits == 8 ? b[row + ux] : (b[row + ux / 2] >> (x % 2 ? 0 : 4)) & 15;
-                v = u32(54 + i * 4) & 0xffffff;
-            }
-            m.px.push_back(v);
-        }
-    }
+    const auto bmp = zelvo::testing::load_bmp(fs::path(ZELVO_SOURCE_DIR) / "assets" / r.asset_file());
+    Image m{bmp.width, bmp.height, {}};
+    for (int y = 0; y < m.height; ++y)
+        for (int x = 0; x < m.width; ++x) m.px.push_back(bmp.rgb(x, y));
     return m;
 }
 

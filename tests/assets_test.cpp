@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "sprites/catalogue.h"
+#include "tests/support/bmp_file.h"
 
 #ifndef ZELVO_SOURCE_DIR
 #define ZELVO_SOURCE_DIR "."
@@ -24,50 +25,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<std::uint8_t>;
+using namespace zelvo::testing;
 
 const fs::path kAssets = fs::path(ZELVO_SOURCE_DIR) / "assets";
-
-Bytes read_file(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(f), {});
-}
-
-std::uint32_t u32(const Bytes& b, std::size_t at) {
-    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
-}
-unsigned u16(const Bytes& b, std::size_t at) { return b[at] | b[at + 1] << 8; }
-
-struct Bmp {
-    int width = 0, height = 0, bits = 0;
-    std::uint32_t offset = 0, compression = 0;
-    Bytes data;
-
-    std::size_t table_entries() const { return (offset - 54) / 4; }
-    Bytes table() const { return Bytes(data.begin() + 54, data.begin() + offset); }
-    std::size_t row_bytes() const { return static_cast<std::size_t>(((width * bits + 31) / 32) * 4); }
-    // The pixel's colour as 0xRRGGBB; y counts from the top.
-    std::uint32_t rgb(int x, int y) const {
-        const std::size_t row = offset + row_bytes() * static_cast<std::size_t>(height - 1 - y);
-        const auto ux = static_cast<std::size_t>(x);
-        if (bits == 24) return data[row + ux * 3 + 2] << 16 | data[row + ux * 3 + 1] << 8 | data[row + ux * 3];
-        std::size_t i = bits == 8 ? data[row + ux] : (data[row + ux / 2] >> (x % 2 ? 0 : 4)) & 15;
-        if (bits == 1) i = (data[row + ux / 8] >> (7 - x % 8)) & 1;
-        return u32(data, 54 + i * 4) & 0xffffff;
-    }
-};
-
-Bmp load(const fs::path& p) {
-    Bmp m;
-    m.data = read_file(p);
-    if (m.data.size() < 54 || m.data[0] != 'B' || m.data[1] != 'M') return m;
-    m.offset = u32(m.data, 10);
-    m.width = static_cast<int>(u32(m.data, 18));
-    m.height = static_cast<int>(u32(m.data, 22));
-    m.bits = static_cast<int>(u16(m.data, 28));
-    m.compression = u32(m.data, 30);
-    return m;
-}
 
 std::vector<zelvo::HolderRecord> pictures() {
     std::vector<zelvo::HolderRecord> out;
@@ -79,7 +39,7 @@ std::vector<zelvo::HolderRecord> pictures() {
 TEST(Assets, EveryHolderHasAWellFormedBitmapOfItsSizeAndDepth) {
     for (const auto& r : pictures()) {
         SCOPED_TRACE(r.label());
-        const Bmp m = load(kAssets / r.asset_file());
+        const Bmp m = load_bmp(kAssets / r.asset_file());
         ASSERT_EQ(m.width, r.pixel_width);
         ASSERT_EQ(m.height, r.pixel_height);
         ASSERT_EQ(m.bits, r.bits);
@@ -109,7 +69,7 @@ TEST(Assets, ColourTablesFollowTheirDepth) {
     Bytes shared;
     for (const auto& r : pictures()) {
         SCOPED_TRACE(r.label());
-        const Bmp m = load(kAssets / r.asset_file());
+        const Bmp m = load_bmp(kAssets / r.asset_file());
         ASSERT_EQ(m.bits, r.bits);
         if (r.bits == 4) {
             const Bytes t = m.table();
@@ -151,7 +111,7 @@ TEST(Assets, PatternLettersDecideWhichFramesRepeat) {
 }
 
 TEST(Assets, IconIsA256ColourSquare) {
-    const Bmp m = load(kAssets / std::string(zelvo::kIconAsset));
+    const Bmp m = load_bmp(kAssets / std::string(zelvo::kIconAsset));
     EXPECT_EQ(m.width, zelvo::kIconSize);
     EXPECT_EQ(m.height, zelvo::kIconSize);
     EXPECT_EQ(m.bits, 8);
