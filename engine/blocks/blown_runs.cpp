@@ -25,17 +25,15 @@ void blow_left(Stage& stage) {
 }  // namespace
 
 void play_blown_runs(Stage& stage) {
-    SaverWindow& w = stage.window();
     Holder& hero = stage.main_sprite();
-    do {
+    play_passes(stage, kPasses, [&] {
         hero.top = stage.random_top();
-        w.scene = kSceneBlownRight;
+        stage.window().scene = kSceneBlownRight;
         run_right(stage, 0.0f, Stage::kRunStep);
         hero.top = stage.random_top();
-        w.scene = kSceneBlownLeft;
+        stage.window().scene = kSceneBlownLeft;
         blow_left(stage);
-        ++w.pass_count;
-    } while (w.pass_count < kPasses);
+    });
     stage.re_pick();
 }
 

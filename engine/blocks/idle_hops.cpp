@@ -6,17 +6,11 @@ namespace zelvo {
 
 namespace {
 constexpr std::int16_t kSceneIdle = 3;
-constexpr std::int16_t kHops = 31;
 }
 
 void play_idle_hops(Stage& stage) {
-    SaverWindow& w = stage.window();
-    Holder& hero = stage.main_sprite();
-    hero.top = stage.random_top();
-    w.scene = kSceneIdle;
-    hero.left = stage.random_left();
-    do hop_after(stage, w.hero_idle(4));
-    while (w.pass_count < kHops);
+    // The cycle's last frame looks like its first two; only this one ends a wait.
+    hop_about(stage, kSceneIdle, stage.window().hero_idle(4));
     stage.re_pick();
 }
 

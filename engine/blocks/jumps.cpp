@@ -1,6 +1,7 @@
 // The hero springs up from a fixed height at random Lefts, pops at the top of
 // the window and falls out at the bottom.
 #include "engine/blocks/blocks.h"
+#include "engine/blocks/movements.h"
 
 namespace zelvo {
 
@@ -38,7 +39,7 @@ void fall(Stage& stage) {
 void play_jumps(Stage& stage) {
     SaverWindow& w = stage.window();
     Holder& hero = stage.main_sprite();
-    do {
+    play_passes(stage, kJumps, [&] {
         hero.top = kJumpStart;
         w.scene = kSceneRise;
         hero.show_picture_of(w.hero_spring);   // the rise scene animates nothing
@@ -48,8 +49,7 @@ void play_jumps(Stage& stage) {
         stage.frame_wait([&] { return stage.main_shows(w.hero_pop(3)); }, Stage::kStepPause);
         w.scene = kSceneFall;
         fall(stage);
-        ++w.pass_count;
-    } while (w.pass_count < kJumps);
+    });
     stage.re_pick();
 }
 

@@ -32,23 +32,26 @@ void run_along_top(Stage& stage, std::int16_t scene) {
 
 void island_passes(Stage& stage, std::int16_t scene, float step) {
     constexpr std::int16_t kPasses = 4;
-    SaverWindow& w = stage.window();
-    do {
+    play_passes(stage, kPasses, [&] {
         stage.main_sprite().top = stage.random_top();
         place_island_over_runner(stage);
-        w.scene = scene;
+        stage.window().scene = scene;
         run_right(stage, 0.0f, step);
-        ++w.pass_count;
-    } while (w.pass_count < kPasses);
-    w.floating_island.visible = false;
+    });
+    stage.window().floating_island.visible = false;
 }
 
-void hop_after(Stage& stage, const Holder& frame) {
-    stage.frame_wait([&] { return stage.main_shows(frame); }, Stage::kHopPause);
-    ++stage.window().pass_count;
-    Holder& hero = stage.main_sprite();
-    hero.top = stage.random_top();
-    hero.left = stage.random_left();
+void hop_about(Stage& stage, std::int16_t scene, const Holder& frame) {
+    constexpr std::int16_t kHops = 31;
+    Holder& sprite = stage.main_sprite();
+    stage.window().scene = scene;
+    sprite.top = stage.random_top();
+    sprite.left = stage.random_left();
+    play_passes(stage, kHops, [&] {
+        stage.frame_wait([&] { return stage.main_shows(frame); }, Stage::kHopPause);
+        sprite.top = stage.random_top();
+        sprite.left = stage.random_left();
+    });
 }
 
 }  // namespace zelvo

@@ -20,9 +20,20 @@ void run_along_top(Stage& stage, std::int16_t scene);
 // the floating island, which is hidden after the last pass.
 void island_passes(Stage& stage, std::int16_t scene, float step);
 
-// The main sprite waits at its spot until it shows `frame` at the end of a
-// hop pause, then counts the hop and jumps to a fresh random spot.
-void hop_after(Stage& stage, const Holder& frame);
+// Plays `pass` again and again, counting each in pass_count, until the count
+// reaches `passes`.
+template <class Pass>
+void play_passes(Stage& stage, std::int16_t passes, Pass pass) {
+    std::int16_t& count = stage.window().pass_count;
+    do {
+        pass();
+        ++count;
+    } while (count < passes);
+}
+
+// The main sprite stands at a random spot, animated by `scene`, until it shows
+// `frame` at the end of a hop pause; then it hops to a fresh spot, 31 hops in all.
+void hop_about(Stage& stage, std::int16_t scene, const Holder& frame);
 
 // A runner that has wholly passed the window's left edge: the end of a
 // leftward chase pass on a window too narrow for the right limit.

@@ -10,13 +10,11 @@ constexpr std::int16_t kPasses = 4;
 }
 
 void play_somersault_runs(Stage& stage) {
-    SaverWindow& w = stage.window();
-    do {
+    play_passes(stage, kPasses, [&] {
         stage.main_sprite().top = stage.random_top();
-        w.scene = kSceneSomersault;
+        stage.window().scene = kSceneSomersault;
         run_right(stage, 0.0f, Stage::kRunStep);
-        ++w.pass_count;
-    } while (w.pass_count < kPasses);
+    });
     stage.re_pick();
 }
 
