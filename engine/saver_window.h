@@ -45,7 +45,8 @@ private:
     HolderStore store_;
 
 public:
-    // Frame sets and single pictures, by their names in the window's definition.
+    // Frame sets and single pictures, named for what they show; the catalogue
+    // knows them by the names of the window's definition (see the constructor).
     FrameSet plane_left, plane_right, fox_walk, fox_run, little_echidna, little_hero, hero_run_left,
         heroine_run_left, display_slots, villain_jet, heroine_hug, heroine_run_right, pod_left, fox_yawn,
         pod_right, hero_dash, hero_curl, hero_spin, hero_pop, hero_somersault, hero_blown, hero_gold, hero_idle,

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/blocks/blocks.h"
 #include "engine/player.h"
 #include "engine/startup.h"
 #include "tests/support/player_probe.h"
@@ -21,7 +22,7 @@
 namespace zelvo {
 namespace {
 
-using Block = void (PlayerProbe::*)();
+using Block = void (*)(Stage&);
 
 // One random draw that a case needs: Int(n * r) must lie from lo to hi; n 0 takes any value.
 struct Draw {
@@ -47,7 +48,7 @@ struct ChaseBench {
     // Plays a block until `on_pause` throws StopRun.
     void play(Block block) {
         try {
-            (probe.*block)();
+            block(probe.stage());
         } catch (const StopRun&) {
         }
     }
@@ -139,7 +140,7 @@ protected:
             }
             if (chased && b.w.scene == 16) throw StopRun{};
         };
-        b.play(&PlayerProbe::block_villain_sequence);
+        b.play(&play_villain_sequence);
         b.on_pause = nullptr;
         parts_ = new std::vector<Stretch>(stretches(b.at));
     }
@@ -308,7 +309,7 @@ TEST(VillainChase, OpenCases) {
                 throw StopRun{};
             }
         };
-        b.play(&PlayerProbe::block_villain_sequence);
+        b.play(&play_villain_sequence);
         const auto passes = stretches(chase);
         ASSERT_EQ(passes.size(), c.chars.size());
         for (std::size_t i = 0; i < passes.size(); ++i) EXPECT_EQ(passes[i].front().cc, c.chars[i]);
@@ -362,7 +363,7 @@ TEST(HeroineChase, FirstPassLengthByDirectionAndWindow) {
                 throw StopRun{};
             if (b.at.size() > 200) throw StopRun{};
         };
-        b.play(&PlayerProbe::block_heroine_chase);
+        b.play(&play_heroine_chase);
         ASSERT_EQ(b.at.size(), c.steps);
         EXPECT_EQ(b.at.back().main().left, c.last_left);
         EXPECT_EQ(b.at.back().scene, 18);
@@ -395,7 +396,7 @@ bool step_catches(float dx, float dy, bool hidden) {
         b.main.visible = b.second.visible = !hidden;
         arranged = true;
     };
-    b.play(&PlayerProbe::block_heroine_chase);
+    b.play(&play_heroine_chase);
     return caught;
 }
 
@@ -448,7 +449,7 @@ TEST(HeroineChase, CatchPlaysFor120PausesAndReCatchesWhileWithinReach) {
         }
         if (b.at.size() > 10 * 121 + 20) throw StopRun{};
     };
-    b.play(&PlayerProbe::block_heroine_chase);
+    b.play(&play_heroine_chase);
 
     std::vector<Stretch> catches;
     std::vector<Snapshot> steps;   // the step pauses, one per step
@@ -503,7 +504,7 @@ TEST(LittleHops, ThirtyOneHopsWithOneFigureThenAFreshFigureEveryHop) {
     b.on_pause = [&] {
         if (shows_second_frame(b.at.back()) && ++hops > 31 + 60) throw StopRun{};
     };
-    b.play(&PlayerProbe::block_little_hops);
+    b.play(&play_little_hops);
 
     std::vector<std::size_t> hop_at;   // pauses after which the figure hops
     for (std::size_t i = 0; i + 1 < b.at.size(); ++i) {
@@ -566,7 +567,7 @@ TEST(LittleHops, FrameWaitEndsOnEitherSecondFrameByIdentity) {
                 throw StopRun{};
             }
         };
-        b.play(&PlayerProbe::block_little_hops);
+        b.play(&play_little_hops);
         ASSERT_EQ(b.at.size(), 2u);
         EXPECT_EQ(b.at[1].pc, c.hops ? 1 : 0);
         const bool moved = b.at[1].main().left != b.at[0].main().left || b.at[1].main().top != b.at[0].main().top;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/blocks/blocks.h"
 #include "engine/player.h"
 #include "engine/startup.h"
 #include "tests/support/player_probe.h"
@@ -19,7 +20,7 @@
 namespace zelvo {
 namespace {
 
-using Block = void (PlayerProbe::*)();
+using Block = void (*)(Stage&);
 
 // A saver window with a player that has not started: a test sets up the main
 // sprite the way the block before would have left it, then plays one block.
@@ -47,7 +48,7 @@ struct Bench {
         rig.platform->set_random_state(((k - kAdd) * inverse) & kMask);
     }
 
-    void play(Block block) { (probe.*block)(); }
+    void play(Block block) { block(probe.stage()); }
 
     SimRig rig;
     SaverWindow& w = *rig.window;
@@ -98,17 +99,17 @@ struct RightwardCase {
 
 TEST(BlockRuns, RightwardRunsEndAtTheFirstLeftPastTheRightLimit) {
     const RightwardCase cases[] = {
-        {"top run, hero 795 wide", &PlayerProbe::block_top_run, "imgSaver", 1, 1, 0, 60, 163, 9780, 1},
-        {"gold run, 825 wide", &PlayerProbe::block_gold_run, "Zelvo_gold", 1, 4, 0, 60, 162, 9720, 1},
-        {"blown to the right", &PlayerProbe::block_blown_runs, "Zelvo_blow", 1, 5, 0, 60, 162, 9720, 6},
-        {"echidna runs, 480 wide", &PlayerProbe::block_island_runs, "grumbolt_run", 1, 20, 0, 120, 84, 10080, 4},
-        {"somersaults", &PlayerProbe::block_somersault_runs, "zelvo_turn", 1, 7, 0, 60, 162, 9720, 4},
-        {"echidna walks, 600 wide", &PlayerProbe::block_island_walks, "grumbolt_walk", 1, 21, 0, 60, 166, 9960, 4},
+        {"top run, hero 795 wide", &play_top_run, "imgSaver", 1, 1, 0, 60, 163, 9780, 1},
+        {"gold run, 825 wide", &play_gold_run, "Zelvo_gold", 1, 4, 0, 60, 162, 9720, 1},
+        {"blown to the right", &play_blown_runs, "Zelvo_blow", 1, 5, 0, 60, 162, 9720, 6},
+        {"echidna runs, 480 wide", &play_island_runs, "grumbolt_run", 1, 20, 0, 120, 84, 10080, 4},
+        {"somersaults", &play_somersault_runs, "zelvo_turn", 1, 7, 0, 60, 162, 9720, 4},
+        {"echidna walks, 600 wide", &play_island_walks, "grumbolt_walk", 1, 21, 0, 60, 166, 9960, 4},
         // The banner plane of the introduction is still on show and no tick
         // falls in the first pause: its width ends the run after one step.
-        {"top run after the plane", &PlayerProbe::block_top_run, "Image11", 1, 1, 5000, 60, 1, 5060, 1},
+        {"top run after the plane", &play_top_run, "Image11", 1, 1, 5000, 60, 1, 5060, 1},
         // From further left the first tick comes in time to shrink the runner.
-        {"top run from 0 after the plane", &PlayerProbe::block_top_run, "Image11", 1, 1, 0, 60, 163, 9780, 1},
+        {"top run from 0 after the plane", &play_top_run, "Image11", 1, 1, 0, 60, 163, 9780, 1},
     };
     for (const RightwardCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -137,7 +138,7 @@ TEST(BlockRuns, LeftwardRunsStartAtTheRightEdgeAndEndWhollyOffTheLeft) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window_width);
         Bench b(c.width_px, c.height_px);
-        b.play(&PlayerProbe::block_blown_runs);
+        b.play(&play_blown_runs);
         const auto runs = stretches(b.at, 6);
         ASSERT_EQ(runs.size(), 6u);
         for (const Stretch& run : runs) {
@@ -165,9 +166,9 @@ TEST(BlockRuns, TheIslandHangsOverTheRunnerAndHidesAfterTheLastPass) {
         int width_px = 640;
         float island_left = 4800;   // half the window's Width, a half twip kept
     } const cases[] = {
-        {"echidna runs after the blown hero", &PlayerProbe::block_island_runs, 20, "Zelvo_blow", 795, 525},
-        {"echidna walks after the somersaults", &PlayerProbe::block_island_walks, 21, "zelvo_turn", 795, 555},
-        {"echidna runs on an odd width", &PlayerProbe::block_island_runs, 20, "Zelvo_blow", 795, 525, 641, 4807.5f},
+        {"echidna runs after the blown hero", &play_island_runs, 20, "Zelvo_blow", 795, 525},
+        {"echidna walks after the somersaults", &play_island_walks, 21, "zelvo_turn", 795, 555},
+        {"echidna runs on an odd width", &play_island_runs, 20, "Zelvo_blow", 795, 525, 641, 4807.5f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -192,7 +193,7 @@ TEST(BlockRuns, TheIslandHangsOverTheRunnerAndHidesAfterTheLastPass) {
 
 TEST(BlockJumps, RiseByTheHeroHeightPopAndFallOutOfTheWindow) {
     Bench b;   // 7200 twips high
-    b.play(&PlayerProbe::block_jumps);
+    b.play(&play_jumps);
     const auto rises = stretches(b.at, 8), pops = stretches(b.at, 9), falls = stretches(b.at, 10);
     ASSERT_EQ(rises.size(), 11u);
     ASSERT_EQ(pops.size(), 11u);
@@ -228,7 +229,7 @@ TEST(BlockJumps, ThePopGoesOnFromTheFrameCounterItFinds) {
         SCOPED_TRACE(c.frame_no);
         Bench b;
         b.w.frame_no = c.frame_no;
-        b.play(&PlayerProbe::block_jumps);
+        b.play(&play_jumps);
         const Stretch pop = stretches(b.at, 9).front();
         std::vector<std::string> seen;
         for (const Snapshot& s : pop)
@@ -242,7 +243,7 @@ TEST(BlockJumps, ThePopGoesOnFromTheFrameCounterItFinds) {
 TEST(BlockSweeps, TheFirstSweepCrossesTheWindowRowByRowFromTheTop) {
     Bench b;
     b.main_shows("Image7", 1);
-    b.play(&PlayerProbe::block_raster_sweeps);
+    b.play(&play_raster_sweeps);
     const auto first = rows(stretches(b.at, 11).front());
     ASSERT_EQ(first.size(), 9u);
     for (std::size_t r = 0; r < first.size(); ++r) {
@@ -270,7 +271,7 @@ TEST(BlockSweeps, TheFirstSweepCrossesTheWindowRowByRowFromTheTop) {
 TEST(BlockSweeps, TheBannerPlaneLeftOnShowSetsTheFirstStepAndRow) {
     Bench b(640, 1200);   // tall enough for the first sweep to go on well past the first tick
     b.main_shows("Image11", 1);   // 5595 x 1515, the introduction's last frame
-    b.play(&PlayerProbe::block_raster_sweeps);
+    b.play(&play_raster_sweeps);
     ASSERT_GE(b.at.size(), 2u);
     EXPECT_EQ(b.at[0].main().left, 5595);
     EXPECT_EQ(b.at[0].main().top, 0);
@@ -294,8 +295,8 @@ TEST(BlockSweeps, TheBannerPlaneLeftOnShowSetsTheFirstStepAndRow) {
 
 TEST(BlockHops, AHopWaitsForTheVeryLastFrameNotOneThatLooksLikeIt) {
     struct Case { const char* what; Block block; int scene; const char* frame; } const cases[] = {
-        {"idle hero", &PlayerProbe::block_idle_hops, 3, "Image3(4)"},
-        {"yawning fox", &PlayerProbe::block_yawn_hops, 14, "fennet_wait(17)"},
+        {"idle hero", &play_idle_hops, 3, "Image3(4)"},
+        {"yawning fox", &play_yawn_hops, 14, "fennet_wait(17)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -342,16 +343,16 @@ TEST(Blocks, DrawTheirRandomPlacesInOrderAndNoMore) {
         std::vector<Placed> per_stretch;
         std::size_t stretches;
     } const cases[] = {
-        {"1 top run", &PlayerProbe::block_top_run, {1}, {Placed::LeftAfterOneStep}, 1},
-        {"2 idle hops", &PlayerProbe::block_idle_hops, {3}, {Placed::Top, Placed::Left}, 31},
-        {"3 gold run", &PlayerProbe::block_gold_run, {4}, {Placed::LeftAfterOneStep}, 1},
-        {"4 blown runs, a Top for each way", &PlayerProbe::block_blown_runs, {5, 6}, {Placed::Top}, 12},
-        {"5 island runs", &PlayerProbe::block_island_runs, {20}, {Placed::Top}, 4},
-        {"6 somersault runs", &PlayerProbe::block_somersault_runs, {7}, {Placed::Top}, 4},
-        {"7 island walks", &PlayerProbe::block_island_walks, {21}, {Placed::Top}, 4},
-        {"8 jumps", &PlayerProbe::block_jumps, {8}, {Placed::Left}, 11},
-        {"9 raster sweeps", &PlayerProbe::block_raster_sweeps, {12}, {Placed::Top}, 1},
-        {"10 yawn hops", &PlayerProbe::block_yawn_hops, {14}, {Placed::Top, Placed::Left}, 31},
+        {"1 top run", &play_top_run, {1}, {Placed::LeftAfterOneStep}, 1},
+        {"2 idle hops", &play_idle_hops, {3}, {Placed::Top, Placed::Left}, 31},
+        {"3 gold run", &play_gold_run, {4}, {Placed::LeftAfterOneStep}, 1},
+        {"4 blown runs, a Top for each way", &play_blown_runs, {5, 6}, {Placed::Top}, 12},
+        {"5 island runs", &play_island_runs, {20}, {Placed::Top}, 4},
+        {"6 somersault runs", &play_somersault_runs, {7}, {Placed::Top}, 4},
+        {"7 island walks", &play_island_walks, {21}, {Placed::Top}, 4},
+        {"8 jumps", &play_jumps, {8}, {Placed::Left}, 11},
+        {"9 raster sweeps", &play_raster_sweeps, {12}, {Placed::Top}, 1},
+        {"10 yawn hops", &play_yawn_hops, {14}, {Placed::Top, Placed::Left}, 31},
     };
     constexpr std::uint32_t kState = 0x5A17C3;
     for (const Case& c : cases) {
@@ -389,16 +390,16 @@ TEST(Blocks, DrawTheirRandomPlacesInOrderAndNoMore) {
 
 TEST(Blocks, EachLeavesItsSceneAndPassCountAndEndsWithARePick) {
     struct Case { const char* what; Block block; std::int16_t pc_before, pc_after, scene; } const cases[] = {
-        {"1 top run", &PlayerProbe::block_top_run, 7, 7, 1},
-        {"2 idle hops", &PlayerProbe::block_idle_hops, 0, 31, 3},
-        {"3 gold run", &PlayerProbe::block_gold_run, 7, 7, 4},
-        {"4 blown runs", &PlayerProbe::block_blown_runs, 0, 6, 6},
-        {"5 island runs", &PlayerProbe::block_island_runs, 0, 4, 20},
-        {"6 somersault runs", &PlayerProbe::block_somersault_runs, 0, 4, 7},
-        {"7 island walks", &PlayerProbe::block_island_walks, 0, 4, 21},
-        {"8 jumps", &PlayerProbe::block_jumps, 0, 11, 10},
-        {"9 raster sweeps", &PlayerProbe::block_raster_sweeps, 0, 0, 12},
-        {"10 yawn hops", &PlayerProbe::block_yawn_hops, 0, 31, 14},
+        {"1 top run", &play_top_run, 7, 7, 1},
+        {"2 idle hops", &play_idle_hops, 0, 31, 3},
+        {"3 gold run", &play_gold_run, 7, 7, 4},
+        {"4 blown runs", &play_blown_runs, 0, 6, 6},
+        {"5 island runs", &play_island_runs, 0, 4, 20},
+        {"6 somersault runs", &play_somersault_runs, 0, 4, 7},
+        {"7 island walks", &play_island_walks, 0, 4, 21},
+        {"8 jumps", &play_jumps, 0, 11, 10},
+        {"9 raster sweeps", &play_raster_sweeps, 0, 0, 12},
+        {"10 yawn hops", &play_yawn_hops, 0, 31, 14},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -30,8 +30,8 @@ protected:
 };
 
 TEST_F(PlayerCore, PausesLastJustPastTheirDelay) {
-    EXPECT_EQ(elapsed_us([&] { probe.pause(SequencePlayer::kStepPause); }), 11'000);
-    EXPECT_EQ(elapsed_us([&] { probe.pause(SequencePlayer::kHopPause); }), 301'000);
+    EXPECT_EQ(elapsed_us([&] { probe.pause(Stage::kStepPause); }), 11'000);
+    EXPECT_EQ(elapsed_us([&] { probe.pause(Stage::kHopPause); }), 301'000);
 }
 
 TEST_F(PlayerCore, AFrameWaitPausesEvenWhenTheFrameIsOnShow) {
@@ -39,14 +39,14 @@ TEST_F(PlayerCore, AFrameWaitPausesEvenWhenTheFrameIsOnShow) {
     w.scene = 0;   // no animation: the frame stays
     w.main_sprite().show_picture_of(w.hero_idle(4));
     const auto shows_4 = [&] { return w.main_sprite().shows(w.hero_idle(4)); };
-    EXPECT_EQ(elapsed_us([&] { probe.frame_wait(shows_4, SequencePlayer::kHopPause); }), 301'000);
+    EXPECT_EQ(elapsed_us([&] { probe.frame_wait(shows_4, Stage::kHopPause); }), 301'000);
 
     // Under the idle scene the wait ends only on element 4 itself, never on
     // the equal-looking 1 or 3, and always at the end of a pause.
     w.scene = 3;
     w.frame_no = 0;
     w.main_sprite().show_picture_of(w.hero_idle(1));
-    probe.frame_wait(shows_4, SequencePlayer::kStepPause);
+    probe.frame_wait(shows_4, Stage::kStepPause);
     EXPECT_TRUE(shows_4());
 }
 

@@ -49,7 +49,7 @@ TEST(Startup, ArgumentsAreJoinedWithSingleBlanks) {
 }
 
 TEST(Startup, TheSaverCentresTheMainSpriteBeforeTheFirstPause) {
-    // Main puts the sprite in the middle of a 9600 x 7200 twip screen, half
+    // The start-up puts the sprite in the middle of a 9600 x 7200 twip screen, half
     // twips kept.
     SimRig rig;
     startup::prepare_saver(*rig.window, *rig.platform);

@@ -1,5 +1,6 @@
 // The golden hero runs along the top edge of the window, from a random Left to the right limit.
-#include "engine/player.h"
+#include "engine/blocks/blocks.h"
+#include "engine/blocks/movements.h"
 
 namespace zelvo {
 
@@ -7,9 +8,9 @@ namespace {
 constexpr std::int16_t kSceneGoldRun = 4;
 }
 
-void SequencePlayer::block_gold_run() {
-    run_along_top(kSceneGoldRun);
-    re_pick();
+void play_gold_run(Stage& stage) {
+    run_along_top(stage, kSceneGoldRun);
+    stage.re_pick();
 }
 
 }  // namespace zelvo

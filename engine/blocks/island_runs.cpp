@@ -1,5 +1,6 @@
 // The echidna runs beneath the floating island, at a fresh height on every pass.
-#include "engine/player.h"
+#include "engine/blocks/blocks.h"
+#include "engine/blocks/movements.h"
 
 namespace zelvo {
 
@@ -8,9 +9,9 @@ constexpr std::int16_t kSceneEchidnaRun = 20;
 constexpr float kIslandRunStep = 120.0f;
 }
 
-void SequencePlayer::block_island_runs() {
-    island_passes(kSceneEchidnaRun, kIslandRunStep);
-    re_pick();
+void play_island_runs(Stage& stage) {
+    island_passes(stage, kSceneEchidnaRun, kIslandRunStep);
+    stage.re_pick();
 }
 
 }  // namespace zelvo

@@ -1,5 +1,6 @@
 // The echidna walks beneath the floating island, at a fresh height on every pass.
-#include "engine/player.h"
+#include "engine/blocks/blocks.h"
+#include "engine/blocks/movements.h"
 
 namespace zelvo {
 
@@ -7,9 +8,9 @@ namespace {
 constexpr std::int16_t kSceneEchidnaWalk = 21;
 }
 
-void SequencePlayer::block_island_walks() {
-    island_passes(kSceneEchidnaWalk, kRunStep);
-    re_pick();
+void play_island_walks(Stage& stage) {
+    island_passes(stage, kSceneEchidnaWalk, Stage::kRunStep);
+    stage.re_pick();
 }
 
 }  // namespace zelvo

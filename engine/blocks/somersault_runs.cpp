@@ -1,5 +1,6 @@
 // The hero somersaults across the window, at a fresh height on every pass.
-#include "engine/player.h"
+#include "engine/blocks/blocks.h"
+#include "engine/blocks/movements.h"
 
 namespace zelvo {
 
@@ -8,14 +9,13 @@ constexpr std::int16_t kSceneSomersault = 7;
 constexpr std::int16_t kPasses = 4;
 }
 
-void SequencePlayer::block_somersault_runs() {
-    do {
-        main_sprite().top = random_top();
-        w_.scene = kSceneSomersault;
-        run_right(0.0f, kRunStep);
-        ++w_.pass_count;
-    } while (w_.pass_count < kPasses);
-    re_pick();
+void play_somersault_runs(Stage& stage) {
+    play_passes(stage, kPasses, [&] {
+        stage.main_sprite().top = stage.random_top();
+        stage.window().scene = kSceneSomersault;
+        run_right(stage, 0.0f, Stage::kRunStep);
+    });
+    stage.re_pick();
 }
 
 }  // namespace zelvo

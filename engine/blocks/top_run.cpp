@@ -1,5 +1,6 @@
 // The hero runs along the top edge of the window, from a random Left to the right limit.
-#include "engine/player.h"
+#include "engine/blocks/blocks.h"
+#include "engine/blocks/movements.h"
 
 namespace zelvo {
 
@@ -7,9 +8,9 @@ namespace {
 constexpr std::int16_t kSceneHeroRun = 1;
 }
 
-void SequencePlayer::block_top_run() {
-    run_along_top(kSceneHeroRun);
-    re_pick();
+void play_top_run(Stage& stage) {
+    run_along_top(stage, kSceneHeroRun);
+    stage.re_pick();
 }
 
 }  // namespace zelvo
