@@ -4,8 +4,10 @@
 
 #include "engine/Module1.h"
 #include "platform/fltk_platform.h"
+#include "platform/fltk_program_window.h"
 
 int main(int argc, char** argv) {
+    zelvo::settle_toolkit_options();
     zelvo::FltkPlatform platform;
     try {
         const int status = zelvo::Module1::Main(zelvo::Module1::join_arguments(argc, argv), platform);

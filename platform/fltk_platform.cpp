@@ -1,7 +1,6 @@
 #include "platform/fltk_platform.h"
 
 #include <FL/Fl.H>
-#include <FL/fl_ask.H>
 #include <FL/x.H>
 
 #include <algorithm>
@@ -12,6 +11,8 @@
 #include "engine/frmSaver.h"
 #include "engine/settings.h"
 #include "options/frmConfig.h"
+#include "platform/fltk_message_box.h"
+#include "platform/fltk_program_window.h"
 #include "platform/fltk_saver_view.h"
 
 namespace zelvo {
@@ -19,7 +20,6 @@ namespace zelvo {
 namespace {
 
 constexpr std::int64_t kTimerIntervalUs = 100'000;   // tmrSaver
-constexpr const char* kOkLabel = "OK";   // the message boxes' one button
 
 }  // namespace
 
@@ -105,9 +105,7 @@ void FltkPlatform::message_box(const std::string& text) {
     // The box must take the pointer and keys that the saver holds.
     release_input();
     if (view_) view_->cursor(FL_CURSOR_DEFAULT);
-    fl_message_title(kApplicationTitle);
-    fl_close = kOkLabel;
-    fl_message("%s", text.c_str());
+    show_message_box(text, nullptr);
 }
 
 void FltkPlatform::end_program(int status, EndCause) {
@@ -152,11 +150,12 @@ void FltkPlatform::show_saver_modal(frmSaver& window) {
     view_->callback([](Fl_Widget*, void* self) { static_cast<FltkPlatform*>(self)->end_program(0, EndCause::Done); },
                     this);
     cover_all_screens(*view_, box);
+    // The desktop knows the saver by its title, as its name and its class.
+    // FLTK names the class only of windows that a window manager handles, so
+    // it is named again once shown, for every case.
+    view_->label(kApplicationTitle);
     view_->show();
-    // The desktop knows the saver by its title. FLTK names the class only of
-    // windows that a window manager handles, so name it here for every case.
-    XClassHint class_hint{const_cast<char*>("Zelvo3"), const_cast<char*>(kApplicationTitle)};
-    XSetClassHint(fl_display, fl_xid(view_.get()), &class_hint);
+    class_after_show(*view_);
     view_->wait_for_expose();
     view_->cursor(FL_CURSOR_NONE);
     grab_input();
