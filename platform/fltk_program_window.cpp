@@ -5,6 +5,7 @@
 #include <FL/x.H>
 
 #include <array>
+#include <cstring>
 
 #include "platform/platform.h"
 
@@ -40,15 +41,19 @@ constexpr std::array<ToolkitOption, Fl::OPTION_LAST> kToolkitOptions{{
 }};
 
 // Reads one preferences file's options over `values`, leaving the file as it
-// is: a group that is only looked up, never created, marks nothing to write.
+// is. Opening a group by its name marks the file as changed, even when the
+// group exists, and a changed file is written back when it is closed; opening
+// it by its place in the list changes nothing.
 void read_options(Fl_Preferences::Root root, std::array<bool, Fl::OPTION_LAST>& values) {
     Fl_Preferences file(root, "fltk.org", "fltk");
-    if (!file.groupExists("options")) return;
-    Fl_Preferences options(file, "options");
-    for (const ToolkitOption& entry : kToolkitOptions) {
-        int stored = -1;
-        options.get(entry.key, stored, -1);
-        if (stored >= 0) values[entry.option] = stored != 0;
+    for (int index = 0; index < file.groups(); ++index) {
+        if (std::strcmp(file.group(index), "options") != 0) continue;
+        Fl_Preferences options(file, index);
+        for (const ToolkitOption& entry : kToolkitOptions) {
+            int stored = -1;
+            options.get(entry.key, stored, -1);
+            if (stored >= 0) values[entry.option] = stored != 0;
+        }
     }
 }
 
