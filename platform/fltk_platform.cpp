@@ -150,11 +150,11 @@ void FltkPlatform::show_saver_modal(frmSaver& window) {
     view_->callback([](Fl_Widget*, void* self) { static_cast<FltkPlatform*>(self)->end_program(0, EndCause::Done); },
                     this);
     cover_all_screens(*view_, box);
-    // The desktop knows the saver by its title, as its name and its class.
-    // FLTK names the class only of windows that a window manager handles, so
-    // it is named again once shown, for every case.
-    view_->label(kApplicationTitle);
     view_->show();
+    // The desktop knows the saver by its title, as its name and its class.
+    // FLTK names only windows that a window manager handles, and a window
+    // that covers the screen may be none of them, so name it once it exists.
+    view_->label(kApplicationTitle);
     class_after_show(*view_);
     view_->wait_for_expose();
     view_->cursor(FL_CURSOR_NONE);
