@@ -103,9 +103,13 @@ if open_dialog; then
         sleep 0.3
         screenshot menu_web_sites
         check "the menu's box stands centred over the dialog" box_in_place "$box" $(window_geometry "$DIALOG")
+        # The box is modal: a click on an option of the dialog goes nowhere.
+        read -r x y <<<"$(option_centre 1)"
+        click_at "$DIALOG" "$x" "$y"
         key Escape
         check "Escape closes the menu's box" message_box_gone
         check "and leaves the dialog open" running "$E2E_PID"
+        check "a click on the dialog behind the box changed nothing" [ "$(options_now behind_box)" = 5 ]
         key space
         check "the focus is back on 'You blow me away'" [ "$(options_now after_menu_box)" = 3 ]
         key shift+Tab
@@ -124,6 +128,15 @@ if open_dialog; then
         check "and the focus is back where it was" [ "$(options_now after_space)" = 3 ]
     else
         fail "the menu's 'Author' opens a box"
+    fi
+    key alt+m
+    key c
+    if box=$(wait_message_box); then
+        close_window "$box"
+        check "the close box closes a box" message_box_gone
+        check "and leaves the dialog open" running "$E2E_PID"
+    else
+        fail "the menu's 'Contributors' opens a box"
     fi
     close_window "$DIALOG"
     check "the close box ends the dialog without storing" ended_with "$E2E_PID" 0
