@@ -107,6 +107,8 @@ public:
     }
 };
 
+constexpr int kNoStop = -1;  // no control of the tab order has the focus
+
 bool is_key_event(int event) { return event == FL_KEYBOARD || event == FL_SHORTCUT; }
 
 // Arrow keys step forward (Down, Right) or back (Up, Left); 0 for other keys.
@@ -201,11 +203,10 @@ private:
         return *option(stop);
     }
 
-    // The tab stop that has the focus, or -1 when none has.
     int focused_stop() {
         for (int stop : kTabOrder)
             if (&tab_stop(stop) == Fl::focus()) return stop;
-        return -1;
+        return kNoStop;
     }
 
     void move_focus(int step) {
@@ -220,7 +221,7 @@ private:
     // and is turned on, which runs its handler as a click would.
     void arrow_to(int step) {
         const int stop = focused_stop();
-        if (stop <= kOkayStop) return;
+        if (stop == kNoStop || stop == kOkayStop) return;
         const int next = arrow_neighbour(stop, step);
         option(next)->take_focus();
         logic_.set_option(next, true);
@@ -298,7 +299,7 @@ private:
     void message_box(const std::string& text) override {
         const int had = focused_stop();
         show_message_box(text, this);
-        if (shown()) tab_stop(had >= 0 ? had : kTabOrder.front()).take_focus();
+        if (shown()) tab_stop(had != kNoStop ? had : kTabOrder.front()).take_focus();
     }
 
     void end_program(int status) override {
