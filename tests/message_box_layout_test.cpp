@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/message_box_layout.h"
+#include "desktop/message_box_layout.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/fltk_message_box.h"
+#include "desktop/fltk_message_box.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/fltk_program_window.h"
-#include "platform/message_box_layout.h"
-#include "platform/platform.h"
+#include "desktop/fltk_program_window.h"
+#include "desktop/message_box_layout.h"
+#include "engine/platform.h"
 
 namespace zelvo {
 

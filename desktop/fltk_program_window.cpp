@@ -1,4 +1,4 @@
-#include "platform/fltk_program_window.h"
+#include "desktop/fltk_program_window.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Preferences.H>
@@ -7,7 +7,7 @@
 #include <array>
 #include <cstring>
 
-#include "platform/platform.h"
+#include "engine/platform.h"
 
 namespace zelvo {
 

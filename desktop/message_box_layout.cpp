@@ -1,4 +1,4 @@
-#include "platform/message_box_layout.h"
+#include "desktop/message_box_layout.h"
 
 #include <algorithm>
 
