@@ -3,9 +3,11 @@
 #include <exception>
 
 #include "desktop/fltk_platform.h"
+#include "desktop/fltk_program_window.h"
 #include "engine/startup.h"
 
 int main(int argc, char** argv) {
+    zelvo::settle_toolkit_options();
     zelvo::FltkPlatform platform;
     try {
         const int status = zelvo::startup::run(zelvo::startup::join_arguments(argc, argv), platform);

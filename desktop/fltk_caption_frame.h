@@ -14,9 +14,10 @@ public:
         align(FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE);
     }
 
-    // Tab goes up to the window, which knows the order across both containers.
+    // Keys go up to the window, which knows the tab order across both
+    // containers and how the arrow keys move within each.
     int handle(int event) override {
-        if (event == FL_KEYBOARD && Fl::event_key() == FL_Tab) return 0;
+        if (event == FL_KEYBOARD) return 0;
         return Fl_Group::handle(event);
     }
 

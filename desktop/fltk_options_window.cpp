@@ -7,7 +7,6 @@
 #include <FL/Fl_RGB_Image.H>
 #include <FL/Fl_Round_Button.H>
 #include <FL/Fl_Window.H>
-#include <FL/fl_ask.H>
 #include <FL/fl_draw.H>
 #include <FL/x.H>
 
@@ -16,11 +15,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "desktop/fltk_caption_frame.h"
+#include "desktop/fltk_message_box.h"
+#include "desktop/fltk_program_window.h"
 #include "engine/platform.h"
 #include "options/options_logic.h"
 #include "sprites/holder.h"
@@ -38,11 +38,6 @@ constexpr int kClientHeight = 3360;
 constexpr int kClientLeft = 2730;
 constexpr int kClientTop = 3285;
 constexpr int kMenuBarHeight = 20;  // pixels
-// The layout was made for a small, narrow dialog font; larger or wider text
-// overruns its controls.
-constexpr int kFontSize = 11;
-constexpr Fl_Font kFont = FL_FREE_FONT;
-constexpr const char* kFontFamily = "Liberation Sans";
 
 constexpr const char* kCaption = "Zelvo The Burrowkin Screen Saver";
 constexpr const char* kFrameCaption = "Zelvo The Burrowkin Screen Saver Options";
@@ -80,28 +75,14 @@ constexpr Rect kOkayButton{1800, 1920, 1275, 435};
 constexpr Rect kPictureBox{120, 2520, 825, 795};
 constexpr Rect kNoticeBox{1200, 2640, 2895, 855};
 
-// The order of the keyboard focus; 0 stands for "Okay". The frame and the
-// notice take no focus.
-constexpr std::array<int, 11> kTabOrder{0,
-                                        seq_pop_goes_the_zelvo,
-                                        seq_you_blow_me_away,
-                                        seq_in_a_zelvo_second,
-                                        seq_blue_zipple,
-                                        seq_all,
-                                        seq_fennet_yawn,
-                                        seq_vornhix_saver,
-                                        seq_random,
-                                        seq_quenna,
-                                        seq_little};
-
 const Fl_Color kBlue = fl_rgb_color(0, 0, 255);
 const Fl_Color kDarkBlue = fl_rgb_color(0, 0, 192);
 
 template <typename Widget>
 std::unique_ptr<Widget> make_widget(const Rect& r, int menu_height, const char* caption = nullptr) {
     auto widget = std::make_unique<Widget>(px(r.left), menu_height + px(r.top), px(r.width), px(r.height), caption);
-    widget->labelfont(kFont);
-    widget->labelsize(kFontSize);
+    widget->labelfont(kDialogFont);
+    widget->labelsize(kDialogFontSize);
     return widget;
 }
 
@@ -109,36 +90,36 @@ std::unique_ptr<Fl_RGB_Image> rgb_image(const Picture& picture) {
     return std::make_unique<Fl_RGB_Image>(picture.rgb.data(), picture.width, picture.height, 3);
 }
 
-// The boxes do not wrap long lines themselves; without breaks a download
-// address sentence runs off a small screen.
-constexpr int kMessageWidth = 460;  // pixels
+// A push button that Enter presses as well as Space, while it has the focus.
+// It is not the window's default button, so Enter elsewhere does nothing.
+class PushButton final : public Fl_Button {
+public:
+    using Fl_Button::Fl_Button;
 
-std::string wrapped_for_box(const std::string& text) {
-    fl_open_display();
-    fl_font(FL_HELVETICA, FL_NORMAL_SIZE);  // the box's own font
-    std::string out, line, word;
-    std::istringstream words(text);
-    while (words >> word) {
-        std::string longer = line.empty() ? word : line + " " + word;
-        if (!line.empty() && fl_width(longer.c_str()) > kMessageWidth) {
-            out += line + "\n";
-            longer = word;
+    int handle(int event) override {
+        const int key = Fl::event_key();
+        if (event == FL_KEYBOARD && Fl::focus() == this && (key == FL_Enter || key == FL_KP_Enter) &&
+            !Fl::event_state(FL_SHIFT | FL_CTRL | FL_ALT | FL_META)) {
+            do_callback();
+            return 1;
         }
-        line = std::move(longer);
+        return Fl_Button::handle(event);
     }
-    return out + line;
-}
+};
 
-void show_message(const std::string& text) {
-    const std::string shown = wrapped_for_box(text);
-    fl_message_title(kApplicationTitle);
-    fl_close = "OK";
-    // An information box without the toolkit's "i" sign.
-    Fl_Widget* icon = fl_message_icon();
-    icon->label("");
-    icon->box(FL_NO_BOX);
-    icon->hide();
-    fl_message("%s", shown.c_str());
+constexpr int kNoStop = -1;  // no control of the tab order has the focus
+
+bool is_key_event(int event) { return event == FL_KEYBOARD || event == FL_SHORTCUT; }
+
+// Arrow keys step forward (Down, Right) or back (Up, Left); 0 for other keys.
+int arrow_step(int key) {
+    switch (key) {
+        case FL_Down:
+        case FL_Right: return 1;
+        case FL_Up:
+        case FL_Left: return -1;
+        default: return 0;
+    }
 }
 
 class OptionsWindow final : public Fl_Window, private OptionsHost {
@@ -151,7 +132,8 @@ public:
         Fl_Group::current(nullptr);
         color(FL_BLACK);
         size_range(w(), h(), w(), h());
-        callback([](Fl_Widget*, void* self) { static_cast<OptionsWindow*>(self)->logic_.window_closed(); }, this);
+        callback([](Fl_Widget*, void* self) { static_cast<OptionsWindow*>(self)->close_requested(); }, this);
+        class_before_show(*this);
 
         icon_picture_ = decode_asset("icon.bmp");
         icon_image_ = rgb_image(*icon_picture_);
@@ -160,7 +142,7 @@ public:
         build_menu();
         build_frame();
         for (const OptionPlace& place : kWindowOptions) add(make_option(place));
-        okay_button_ = make_widget<Fl_Button>(kOkayButton, kMenuBarHeight, kOkayCaption);
+        okay_button_ = make_widget<PushButton>(kOkayButton, kMenuBarHeight, kOkayCaption);
         okay_button_->callback([](Fl_Widget*, void* self) { static_cast<OptionsWindow*>(self)->logic_.on_okay_click(); },
                             this);
         add(*okay_button_);
@@ -186,35 +168,70 @@ public:
 
     void open() {
         show();
+        class_after_show(*this);
         okay_button_->take_focus();
     }
 
 private:
+    // The window does all keyboard work itself: Tab and Shift+Tab in the tab
+    // order, the arrow keys within a container, and Enter and Escape, which
+    // have no button of the window to press.
     int handle(int event) override {
-        if (event == FL_KEYBOARD && Fl::event_key() == FL_Tab && !Fl::event_state(FL_ALT | FL_CTRL)) {
-            move_focus(Fl::event_state(FL_SHIFT) ? -1 : 1);
-            return 1;
+        if (is_key_event(event) && !Fl::event_state(FL_ALT | FL_CTRL | FL_META)) {
+            const int key = Fl::event_key();
+            if (key == FL_Tab) {
+                move_focus(Fl::event_state(FL_SHIFT) ? -1 : 1);
+                return 1;
+            }
+            if (const int step = arrow_step(key)) {
+                arrow_to(step);
+                return 1;
+            }
+            if (key == FL_Enter || key == FL_KP_Enter || key == FL_Escape) return 1;
         }
         return Fl_Window::handle(event);
     }
 
-    Fl_Widget& tab_stop(int value) { return value == 0 ? *okay_button_ : *option(value); }
+    void close_requested() {
+        // The toolkit turns an Escape that nobody took into a close request.
+        if (is_key_event(Fl::event()) && Fl::event_key() == FL_Escape) return;
+        logic_.window_closed();
+    }
+
+    Fl_Widget& tab_stop(int stop) {
+        if (stop == kOkayStop) return *okay_button_;
+        return *option(stop);
+    }
+
+    int focused_stop() {
+        for (int stop : kTabOrder)
+            if (&tab_stop(stop) == Fl::focus()) return stop;
+        return kNoStop;
+    }
 
     void move_focus(int step) {
-        const int count = static_cast<int>(kTabOrder.size());
-        int at = 0;
-        for (int i = 0; i < count; ++i)
-            if (&tab_stop(kTabOrder[i]) == Fl::focus()) at = i;
-        for (int tries = 0; tries < count; ++tries) {
-            at = (at + step + count) % count;
-            if (tab_stop(kTabOrder[at]).take_focus()) return;
+        int stop = focused_stop();
+        for (std::size_t tries = 0; tries < kTabOrder.size(); ++tries) {
+            stop = tab_neighbour(stop, step);
+            if (tab_stop(stop).take_focus()) return;
         }
+    }
+
+    // Like the option buttons of any container: the neighbour takes the focus
+    // and is turned on, which runs its handler as a click would.
+    void arrow_to(int step) {
+        const int stop = focused_stop();
+        if (stop == kNoStop || stop == kOkayStop) return;
+        const int next = arrow_neighbour(stop, step);
+        option(next)->take_focus();
+        logic_.set_option(next, true);
+        show_logic_state();
     }
 
     void build_menu() {
         menu_ = std::make_unique<Fl_Menu_Bar>(0, 0, w(), kMenuBarHeight);
-        menu_->textfont(kFont);
-        menu_->textsize(kFontSize);
+        menu_->textfont(kDialogFont);
+        menu_->textsize(kDialogFontSize);
         auto item = [this](const char* path, void (OptionsLogic::*handler)()) {
             handlers_.push_back(MenuHandler{this, handler});
             menu_->add(path, 0, [](Fl_Widget*, void* data) {
@@ -236,8 +253,8 @@ private:
         options_frame_->end();
         Fl_Group::current(nullptr);
         options_frame_->color(FL_BLACK);
-        options_frame_->labelfont(kFont);
-        options_frame_->labelsize(kFontSize);
+        options_frame_->labelfont(kDialogFont);
+        options_frame_->labelsize(kDialogFontSize);
         options_frame_->labelcolor(kBlue);
         for (const OptionPlace& place : kFrameOptions) options_frame_->add(make_option(place));
         add(*options_frame_);
@@ -270,10 +287,20 @@ private:
                 break;
             }
         }
+        show_logic_state();
+    }
+
+    void show_logic_state() {
         for (int value = 1; value <= kOptionCount; ++value) option(value)->value(logic_.is_on(value));
     }
 
-    void message_box(const std::string& text) override { show_message(text); }
+    // The focus goes back where it was when the box came up, or to the start
+    // of the tab order when no control had it.
+    void message_box(const std::string& text) override {
+        const int had = focused_stop();
+        show_message_box(text, this);
+        if (shown()) tab_stop(had != kNoStop ? had : kTabOrder.front()).take_focus();
+    }
 
     void end_program(int status) override {
         hide();
@@ -298,7 +325,7 @@ private:
     std::unique_ptr<Fl_Menu_Bar> menu_;
     std::unique_ptr<CaptionFrame> options_frame_;
     std::array<std::unique_ptr<Fl_Round_Button>, kOptionCount> options_;
-    std::unique_ptr<Fl_Button> okay_button_;
+    std::unique_ptr<PushButton> okay_button_;
     std::unique_ptr<Fl_Box> picture_box_;
     std::unique_ptr<Fl_Box> notice_box_;
 };
@@ -308,7 +335,7 @@ private:
 void show_options_window(const std::filesystem::path& settings_path) {
     // The one dialog of the program; it lives until the program ends.
     static std::unique_ptr<OptionsWindow> dialog;
-    Fl::set_font(kFont, kFontFamily);
+    use_dialog_font();
     dialog = std::make_unique<OptionsWindow>(settings_path);
     // A stored choice of the villain sequence warns here, before the window shows.
     if (!dialog->on_load()) return;

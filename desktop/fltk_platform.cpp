@@ -1,7 +1,6 @@
 #include "desktop/fltk_platform.h"
 
 #include <FL/Fl.H>
-#include <FL/fl_ask.H>
 #include <FL/x.H>
 
 #include <algorithm>
@@ -9,7 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "desktop/fltk_message_box.h"
 #include "desktop/fltk_options_window.h"
+#include "desktop/fltk_program_window.h"
 #include "desktop/fltk_saver_view.h"
 #include "engine/saver_window.h"
 #include "engine/settings.h"
@@ -19,7 +20,6 @@ namespace zelvo {
 namespace {
 
 constexpr std::int64_t kTimerIntervalUs = 100'000;   // the frame timer
-constexpr const char* kOkLabel = "OK";   // the message boxes' one button
 
 }  // namespace
 
@@ -105,9 +105,7 @@ void FltkPlatform::message_box(const std::string& text) {
     // The box must take the pointer and keys that the saver holds.
     release_input();
     if (view_) view_->cursor(FL_CURSOR_DEFAULT);
-    fl_message_title(kApplicationTitle);
-    fl_close = kOkLabel;
-    fl_message("%s", text.c_str());
+    show_message_box(text, nullptr);
 }
 
 void FltkPlatform::end_program(int status, EndCause) {
@@ -153,10 +151,11 @@ void FltkPlatform::show_saver_modal(SaverWindow& window) {
                     this);
     cover_all_screens(*view_, box);
     view_->show();
-    // The desktop knows the saver by its title. FLTK names the class only of
-    // windows that a window manager handles, so name it here for every case.
-    XClassHint class_hint{const_cast<char*>("Zelvo3"), const_cast<char*>(kApplicationTitle)};
-    XSetClassHint(fl_display, fl_xid(view_.get()), &class_hint);
+    // The desktop knows the saver by its title, as its name and its class.
+    // FLTK names only windows that a window manager handles, and a window
+    // that covers the screen may be none of them, so name it once it exists.
+    view_->label(kApplicationTitle);
+    class_after_show(*view_);
     view_->wait_for_expose();
     view_->cursor(FL_CURSOR_NONE);
     grab_input();

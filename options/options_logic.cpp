@@ -1,8 +1,10 @@
 #include "options/options_logic.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "engine/settings.h"
 
@@ -42,6 +44,24 @@ std::string about_text() {
 
 std::string rights_notice() {
     return "The characters belong to " + str(kCharacterOwner) + ". Sequences and code \u00a9 " + str(kAuthor) + ".";
+}
+
+int tab_neighbour(int stop, int step) {
+    const auto count = static_cast<int>(kTabOrder.size());
+    for (int at = 0; at < count; ++at)
+        if (kTabOrder[static_cast<std::size_t>(at)] == stop)
+            return kTabOrder[static_cast<std::size_t>(((at + step) % count + count) % count)];
+    return step > 0 ? kTabOrder.front() : kTabOrder.back();
+}
+
+int arrow_neighbour(int value, int step) {
+    const Container container = option_info(value).container;
+    std::vector<int> group;
+    for (int stop : kTabOrder)
+        if (stop != kOkayStop && option_info(stop).container == container) group.push_back(stop);
+    const auto count = static_cast<int>(group.size());
+    const auto at = static_cast<int>(std::find(group.begin(), group.end(), value) - group.begin());
+    return group[static_cast<std::size_t>(((at + step) % count + count) % count)];
 }
 
 OptionsLogic::OptionsLogic(OptionsHost& host, std::filesystem::path settings_path)

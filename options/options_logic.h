@@ -58,6 +58,23 @@ inline constexpr std::array<int, kOptionCount> kSelectionOrder{
     seq_all,         seq_blue_zipple,   seq_pop_goes_the_zelvo, seq_you_blow_me_away, seq_in_a_zelvo_second,
     seq_fennet_yawn, seq_vornhix_saver, seq_random,             seq_quenna,           seq_little};
 
+// The keyboard focus: "Okay" and the ten options in the order Tab visits
+// them. The frame and the notice take no focus.
+inline constexpr int kOkayStop = 0;
+inline constexpr std::array<int, kOptionCount + 1> kTabOrder{
+    kOkayStop,       seq_pop_goes_the_zelvo, seq_you_blow_me_away, seq_in_a_zelvo_second, seq_blue_zipple, seq_all,
+    seq_fennet_yawn, seq_vornhix_saver,      seq_random,           seq_quenna,            seq_little};
+
+// The stop `step` places from `stop` in the tab order (step is 1 or -1),
+// wrapping at the ends. From a control outside the order, Tab goes to the
+// first stop and Shift+Tab to the last.
+int tab_neighbour(int stop, int step);
+
+// The option `step` places from option `value` among the options of its own
+// container, taken in tab order, wrapping at the ends: where the arrow keys
+// move the focus.
+int arrow_neighbour(int value, int step);
+
 // Who wrote what, and where the saver can be had. The download addresses
 // live here and nowhere else.
 inline constexpr std::string_view kSaverName = "Zelvo The Burrowkin Screen Saver";

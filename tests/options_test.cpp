@@ -313,3 +313,64 @@ TEST_F(OptionsDialog, EachMenuItemShowsItsOneLineBoxAndChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where Tab, Shift+Tab and the arrow keys take the focus, as "from to" pairs.
+struct FocusStep {
+    int from;
+    int step;
+    int to;
+};
+
+TEST(DialogFocusOrder, TabVisitsEveryControlOnceAndWrapsBothWays) {
+    const FocusStep steps[] = {
+        {zelvo::kOkayStop, 1, zelvo::seq_pop_goes_the_zelvo},
+        {zelvo::seq_little, 1, zelvo::kOkayStop},
+        {zelvo::kOkayStop, -1, zelvo::seq_little},
+        {zelvo::seq_blue_zipple, -1, zelvo::seq_in_a_zelvo_second},
+        {zelvo::seq_random, 1, zelvo::seq_quenna},
+        // From no control (after the focus was lost) Tab starts at "Okay".
+        {-1, 1, zelvo::kOkayStop},
+        {-1, -1, zelvo::seq_little},
+    };
+    for (const FocusStep& s : steps)
+        EXPECT_EQ(zelvo::tab_neighbour(s.from, s.step), s.to) << s.from << " by " << s.step;
+
+    std::vector<int> seen;
+    int stop = zelvo::kOkayStop;
+    for (std::size_t i = 0; i < zelvo::kTabOrder.size(); ++i) {
+        seen.push_back(stop);
+        stop = zelvo::tab_neighbour(stop, 1);
+    }
+    EXPECT_EQ(stop, zelvo::kOkayStop);
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+}
+
+TEST(DialogFocusOrder, ArrowsStayInTheContainerInTabOrderAndWrap) {
+    using namespace zelvo;
+    const FocusStep steps[] = {
+        // The frame: Pop, Vornhax, Random, Quenna, Little.
+        {seq_pop_goes_the_zelvo, 1, seq_vornhix_saver},
+        {seq_vornhix_saver, 1, seq_random},
+        {seq_random, 1, seq_quenna},
+        {seq_quenna, 1, seq_little},
+        {seq_little, 1, seq_pop_goes_the_zelvo},
+        {seq_pop_goes_the_zelvo, -1, seq_little},
+        // The window: You blow, In a second, Blue Zipple, All, Fennet.
+        {seq_you_blow_me_away, 1, seq_in_a_zelvo_second},
+        {seq_in_a_zelvo_second, 1, seq_blue_zipple},
+        {seq_blue_zipple, 1, seq_all},
+        {seq_all, 1, seq_fennet_yawn},
+        {seq_fennet_yawn, 1, seq_you_blow_me_away},
+        {seq_you_blow_me_away, -1, seq_fennet_yawn},
+    };
+    for (const FocusStep& s : steps) {
+        const int to = arrow_neighbour(s.from, s.step);
+        EXPECT_EQ(to, s.to) << option_info(s.from).caption << " by " << s.step;
+        EXPECT_EQ(option_info(to).container, option_info(s.from).container);
+    }
+}
+
+}  // namespace

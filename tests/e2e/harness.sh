@@ -166,3 +166,43 @@ saver_window_gone() {
     done
     return 1
 }
+
+# "WIDTH HEIGHT X Y" of a window, X and Y on the screen.
+window_geometry() {
+    xwininfo -id "$1" 2>/dev/null | awk '
+        /Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+        /^ +Width:/ {w=$2} /^ +Height:/ {h=$2} END {print w, h, x, y}'
+}
+
+# The program's message boxes carry the application title as their caption,
+# as the saver window does as its name; a box is such a window that does not
+# cover the screen. Prints the ids of the boxes shown now.
+E2E_TITLE='^SCRNSAVE:ZelvoBK Screen Saver$'
+message_box_ids() {
+    local id screen
+    screen=$(xdpyinfo | awk '/dimensions:/ {sub("x", " ", $2); print $2}')
+    for id in $(xdotool search --onlyvisible --name "$E2E_TITLE" 2>/dev/null); do
+        [ "$(window_geometry "$id" | cut -d' ' -f1,2)" != "$screen" ] && echo "$id"
+    done
+}
+
+# Waits for a message box and prints its id.
+wait_message_box() {
+    local i id
+    for i in $(seq $((E2E_START_TIMEOUT * 10))); do
+        id=$(message_box_ids | head -1)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+
+# True once no message box is shown (waits up to E2E_END_TIMEOUT).
+message_box_gone() {
+    local i
+    for i in $(seq $((E2E_END_TIMEOUT * 10))); do
+        [ -z "$(message_box_ids)" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}

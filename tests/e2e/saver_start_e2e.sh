@@ -98,13 +98,7 @@ mkdir -p "$HOME/.config/unreadable"
 rm -f "$HOME/.config/zelvo_scr.cnf"
 ln -s unreadable "$HOME/.config/zelvo_scr.cnf"
 launch /s
-box=""
-for _ in $(seq $((E2E_START_TIMEOUT * 10))); do
-    box=$(xdotool search --name '^SCRNSAVE:ZelvoBK Screen Saver$' 2>/dev/null | head -1)
-    [ -n "$box" ] && break
-    sleep 0.1
-done
-if [ -n "$box" ]; then
+if box=$(wait_message_box); then
     pass "an unreadable settings file is reported in a box captioned with the title"
     screenshot unreadable_settings
     xdotool key Return

@@ -1,0 +1,145 @@
+#include "desktop/fltk_message_box.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Button.H>
+#include <FL/fl_draw.H>
+#include <FL/x.H>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "desktop/fltk_program_window.h"
+#include "desktop/message_box_layout.h"
+#include "engine/platform.h"
+
+namespace zelvo {
+
+namespace {
+
+constexpr const char* kOkLabel = "OK";
+// How long the box may take to appear before it is left to take the keyboard
+// by itself; the box works either way, so no wait is longer than this.
+constexpr std::chrono::milliseconds kAppearLimit{2000};
+constexpr double kPollSeconds = 0.05;
+
+// The text, line by line as laid out. Drawn by hand because a label would
+// read an "@" in a path or message as the start of a symbol.
+class MessageText final : public Fl_Widget {
+public:
+    MessageText(const Area& area, std::vector<std::string> lines, int line_height)
+        : Fl_Widget(area.x, area.y, area.w, area.h), lines_(std::move(lines)), line_height_(line_height) {}
+
+protected:
+    void draw() override {
+        fl_font(kDialogFont, kDialogFontSize);
+        fl_color(active_r() ? FL_FOREGROUND_COLOR : fl_inactive(FL_FOREGROUND_COLOR));
+        const int baseline = fl_height() - fl_descent();
+        for (std::size_t i = 0; i < lines_.size(); ++i)
+            fl_draw(lines_[i].c_str(), x(), y() + static_cast<int>(i) * line_height_ + baseline);
+    }
+
+private:
+    std::vector<std::string> lines_;
+    int line_height_;
+};
+
+class MessageBox final : public Fl_Window {
+public:
+    MessageBox(const MessageLayout& layout, int line_height)
+        : Fl_Window(layout.window.x, layout.window.y, layout.window.w, layout.window.h, kApplicationTitle),
+          text_(layout.text, layout.lines, line_height),
+          ok_(layout.button.x, layout.button.y, layout.button.w, layout.button.h, kOkLabel) {
+        // The widgets are members, made inside the window's group; each leaves
+        // it as it is destroyed, before the window would delete it.
+        end();
+        ok_.labelfont(kDialogFont);
+        ok_.labelsize(kDialogFontSize);
+        ok_.callback([](Fl_Widget*, void* self) { static_cast<MessageBox*>(self)->hide(); }, this);
+        // The close box, and Escape when no widget took it, end the box like OK.
+        callback([](Fl_Widget*, void* self) { static_cast<MessageBox*>(self)->hide(); }, this);
+        size_range(w(), h(), w(), h());
+        set_modal();
+        class_before_show(*this);
+    }
+
+    int handle(int event) override {
+        if ((event == FL_KEYBOARD || event == FL_SHORTCUT) && is_dismiss_key()) {
+            hide();
+            return 1;
+        }
+        return Fl_Window::handle(event);
+    }
+
+    void draw() override {
+        Fl_Window::draw();
+        drawn_ = true;
+    }
+
+    // Shows the box and gives it the keyboard, so that a person without a
+    // mouse can answer it.
+    void open() {
+        show();
+        class_after_show(*this);
+        ok_.take_focus();
+        const auto limit = std::chrono::steady_clock::now() + kAppearLimit;
+        while (shown() && !drawn_ && std::chrono::steady_clock::now() < limit) Fl::wait(kPollSeconds);
+        if (shown() && drawn_) XSetInputFocus(fl_display, fl_xid(this), RevertToParent, CurrentTime);
+    }
+
+private:
+    static bool is_dismiss_key() {
+        if (Fl::event_state(FL_ALT | FL_CTRL | FL_META)) return false;
+        switch (Fl::event_key()) {
+            case FL_Enter:
+            case FL_KP_Enter:
+            case ' ':
+            case FL_Escape: return true;
+            default: return false;
+        }
+    }
+
+    MessageText text_;
+    Fl_Button ok_;
+    bool drawn_ = false;
+};
+
+Area screen_for(const Fl_Window* owner) {
+    Area screen;
+    if (owner) {
+        Fl::screen_work_area(screen.x, screen.y, screen.w, screen.h, owner->x() + owner->w() / 2,
+                             owner->y() + owner->h() / 2);
+    } else {
+        Fl::screen_work_area(screen.x, screen.y, screen.w, screen.h, 0);
+    }
+    return screen;
+}
+
+}  // namespace
+
+void show_message_box(const std::string& text, Fl_Window* owner) {
+    fl_open_display();
+    use_dialog_font();
+    fl_font(kDialogFont, kDialogFontSize);
+    const int line_height = fl_height();
+    const auto measure = [](std::string_view piece) {
+        fl_font(kDialogFont, kDialogFontSize);
+        return static_cast<int>(std::ceil(fl_width(piece.data(), static_cast<int>(piece.size()))));
+    };
+    const Area screen = screen_for(owner);
+    const Area over = owner ? Area{owner->x(), owner->y(), owner->w(), owner->h()} : screen;
+    const MessageLayout layout = lay_out_message(text, measure, line_height, over, screen);
+
+    MessageBox box(layout, line_height);
+    box.open();
+    while (box.shown()) Fl::wait(kPollSeconds);
+
+    if (owner && owner->shown() && owner->visible()) {
+        XSetInputFocus(fl_display, fl_xid(owner), RevertToParent, CurrentTime);
+        XFlush(fl_display);
+    }
+}
+
+}  // namespace zelvo

@@ -1,0 +1,17 @@
+// The program's one message box, for the dialog and the saver alike.
+#pragma once
+
+#include <string>
+
+#include <FL/Fl_Window.H>
+
+namespace zelvo {
+
+// Shows `text` in a modal box with one "OK" button, captioned with the
+// application title, centred over `owner` (over the screen when there is
+// none) and wholly on the screen; returns when the user dismisses it by the
+// button, Enter, Space, Escape or the close box. The box takes the keyboard
+// while it is open and hands it back to `owner` when it closes.
+void show_message_box(const std::string& text, Fl_Window* owner);
+
+}  // namespace zelvo

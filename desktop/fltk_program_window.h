@@ -1,0 +1,30 @@
+// What every window of the program shares on the desktop: its class and
+// name, the dialog font, and toolkit options that leave no files behind.
+#pragma once
+
+#include <FL/Enumerations.H>
+#include <FL/Fl_Window.H>
+
+namespace zelvo {
+
+// The dialog's text face, which the message boxes share. The layout was made
+// for a small, narrow font; larger or wider text overruns its controls.
+inline constexpr Fl_Font kDialogFont = static_cast<Fl_Font>(FL_FREE_FONT + 1);
+inline constexpr Fl_Fontsize kDialogFontSize = 11;
+
+// Makes kDialogFont usable; harmless to call more than once.
+void use_dialog_font();
+
+// Call before a window is first shown, and again right after: the desktop
+// then sees the program's class, and the program's name as the instance.
+void class_before_show(Fl_Window& window);
+void class_after_show(Fl_Window& window);
+
+// Settles the toolkit's global options (visible focus, tooltips and the
+// like) from the system's and the user's toolkit preferences, read without
+// writing. Left to itself the toolkit writes those files back whenever they
+// lack the options, creating ~/.fltk in the user's home and, for root,
+// /etc/fltk. Call before any window exists.
+void settle_toolkit_options();
+
+}  // namespace zelvo
