@@ -17,8 +17,8 @@ now_ms() { echo $(($(date +%s%N) / 1000000)); }
 # Waits for the message box, watching closely so the time to it is known to
 # a few hundredths of a second; prints the window's id.
 wait_box() {
-    local i id
-    for i in $(seq $((E2E_START_TIMEOUT * 50))); do
+    local id deadline=$(($(now_ms) + E2E_START_TIMEOUT * 1000))
+    while [ "$(now_ms)" -lt "$deadline" ]; do
         id=$(xdotool search --onlyvisible --name "$BOX_NAME" 2>/dev/null | head -1)
         [ -n "$id" ] && { echo "$id"; return 0; }
         sleep 0.02
@@ -28,8 +28,8 @@ wait_box() {
 
 # Waits up to E2E_END_TIMEOUT seconds for process $1 to end, closely.
 ends_soon() {
-    local i
-    for i in $(seq $((E2E_END_TIMEOUT * 100))); do running "$1" || return 0; sleep 0.01; done
+    local deadline=$(($(now_ms) + E2E_END_TIMEOUT * 1000))
+    while [ "$(now_ms)" -lt "$deadline" ]; do running "$1" || return 0; sleep 0.01; done
     return 1
 }
 
