@@ -11,7 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/single_instance.h"
+#include "desktop/single_instance.h"
 
 namespace zelvo {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/fltk_platform.h"
+#include "desktop/fltk_platform.h"
 
 #include <FL/Fl.H>
 #include <FL/fl_ask.H>
@@ -9,16 +9,16 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/frmSaver.h"
+#include "desktop/fltk_options_window.h"
+#include "desktop/fltk_saver_view.h"
+#include "engine/saver_window.h"
 #include "engine/settings.h"
-#include "options/frmConfig.h"
-#include "platform/fltk_saver_view.h"
 
 namespace zelvo {
 
 namespace {
 
-constexpr std::int64_t kTimerIntervalUs = 100'000;   // tmrSaver
+constexpr std::int64_t kTimerIntervalUs = 100'000;   // the frame timer
 constexpr const char* kOkLabel = "OK";   // the message boxes' one button
 // How long the saver waits for the desktop to show its window.
 constexpr auto kShowTimeout = std::chrono::seconds(5);
@@ -75,7 +75,7 @@ void FltkPlatform::process_events(std::int64_t deadline_us) {
         // Like a desktop timer, a late tick is not made up for by a burst.
         next_tick_us_ += kTimerIntervalUs;
         if (next_tick_us_ <= now) next_tick_us_ = now + kTimerIntervalUs;
-        window_->tmrSaver_Timer();
+        window_->on_tick();
     }
 }
 
@@ -158,7 +158,7 @@ void FltkPlatform::release_input() {
     grabbed_ = false;
 }
 
-void FltkPlatform::show_saver_modal(frmSaver& window) {
+void FltkPlatform::show_saver_modal(SaverWindow& window) {
     window_ = &window;
     const Box box = screen_box();
     view_ = std::make_unique<SaverView>(window.holders(), window, box.x, box.y, box.w, box.h);
@@ -186,13 +186,13 @@ void FltkPlatform::show_saver_modal(frmSaver& window) {
 
     // The window has the focus now, whether or not the desktop has said so yet.
     view_->go_live();
-    window.Form_GotFocus();
+    window.on_got_focus();
     while (view_->shown()) process_events(monotonic_us() + kTimerIntervalUs);
 }
 
 void FltkPlatform::show_options_dialog() {
     dialog_shown_ = true;
-    show_frmConfig(settings_path());
+    show_options_window(settings_path());
 }
 
 std::filesystem::path FltkPlatform::settings_path() { return settings::default_path(); }
