@@ -20,6 +20,27 @@ namespace zelvo {
 namespace {
 
 constexpr std::int64_t kTimerIntervalUs = 100'000;   // the frame timer
+// How long the saver waits for the desktop to show its window.
+constexpr auto kShowTimeout = std::chrono::seconds(5);
+constexpr double kShowPollSeconds = 0.05;
+
+// The grabs need the window on the screen, so the saver waits until the
+// desktop has shown it; but not for ever: a desktop that never does must not
+// hold the program where nothing can end it. Afterwards the saver runs on
+// either way, with or without the grabs.
+void wait_until_viewable(Fl_Window& window) {
+    const auto deadline = std::chrono::steady_clock::now() + kShowTimeout;
+    for (;;) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(fl_display, fl_xid(&window), &attributes) && attributes.map_state == IsViewable)
+            break;
+        const auto left = deadline - std::chrono::steady_clock::now();
+        if (left <= decltype(left)::zero()) break;
+        Fl::wait(std::min(kShowPollSeconds, std::chrono::duration<double>(left).count()));
+    }
+    // Handles the exposure that came with the showing.
+    Fl::wait(0.0);
+}
 
 }  // namespace
 
@@ -156,7 +177,7 @@ void FltkPlatform::show_saver_modal(SaverWindow& window) {
     // that covers the screen may be none of them, so name it once it exists.
     view_->label(kApplicationTitle);
     class_after_show(*view_);
-    view_->wait_for_expose();
+    wait_until_viewable(*view_);
     view_->cursor(FL_CURSOR_NONE);
     grab_input();
     XSetInputFocus(fl_display, fl_xid(view_.get()), RevertToParent, CurrentTime);

@@ -26,8 +26,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// $HOME/.config/zelvo_scr.cnf (the home folder from the password database
-// when HOME is unset).
+// $XDG_CONFIG_HOME/zelvo_scr.cnf when XDG_CONFIG_HOME is an absolute path,
+// else $HOME/.config/zelvo_scr.cnf (the home folder from the password
+// database when HOME is unset).
 std::filesystem::path default_path();
 
 // The first item of a first line: up to the first comma, blanks around it
@@ -35,7 +36,10 @@ std::filesystem::path default_path();
 Item parse_first_item(std::string_view first_line);
 
 // Opens the file and reads its first item; the file stays open as long as the
-// reader lives. A missing file gives the default choice.
+// reader lives. A missing file gives the default choice. Neither the open nor
+// the read ever waits: anything but a regular file (after following links),
+// such as a named pipe or a device, is a file that cannot be read. At most
+// about a megabyte of the first line is read.
 class Reader {
 public:
     explicit Reader(const std::filesystem::path& path);
@@ -55,7 +59,9 @@ Item read_first_item(const std::filesystem::path& path);
 
 // Writes the choice and a line end (CR LF). The new content goes to a file
 // beside the old one that is then renamed into place, so a failed write never
-// leaves an empty or half-written settings file.
+// leaves an empty or half-written settings file. A link is written through:
+// its target is replaced, in the target's folder, and the link stays. The
+// file keeps the permission bits it had; a new one gets 0666 under the umask.
 void write_choice(const std::filesystem::path& path, int choice);
 
 }  // namespace zelvo::settings

@@ -204,9 +204,38 @@ TEST(TraceTool, RefusesBadArgumentsAndUnreadableSettings) {
     for (const char* bad : {"--screen 640", "--screen x480", "--screen 640x480x3", "--screen 640x480px",
                             "--screen 0x480", "--event 10:jump", "--event move", "--seconds -1",
                             "--seconds nan", "--seconds 1e300", "--start-ms 99999999999999999",
-                            "--no-settings --settings 3", "--bogus"})
+                            "--no-settings --settings 3", "--bogus",
+                            // ms * 1000 past the clock: once delivered at the start
+                            "--seconds 1 --event 9223372036854775:key", "--seconds 1 --event 1152921504606846:key",
+                            "--seconds 1152921504606.846976", "--seconds 1e", "--seconds .", "--seconds 0x10",
+                            "--seconds inf"})
         EXPECT_NE(trace(bad).status, 0) << bad;
     EXPECT_EQ(trace("--no-settings --seconds 0.1").status, 0);
+}
+
+TEST(TraceTool, AnEventLateEnoughForTheClockIsNeverDelivered) {
+    const Output late = trace("--seconds 0.1 --event 1152921504606845:key");
+    ASSERT_EQ(late.status, 0);
+    EXPECT_EQ(late.out, trace("--seconds 0.1").out);
+}
+
+// The run ends at the microsecond written, rounded down, whatever binary
+// fractions would make of it: a pause returns at 253 ms in this run.
+TEST(TraceTool, ReadsTheRunLengthAsAnExactDecimal) {
+    const auto last_time = [](const std::string& arguments) {
+        const auto all = lines(trace(arguments).out);
+        return all.empty() ? std::string() : all.back().substr(0, all.back().find(','));
+    };
+    EXPECT_EQ(last_time("--seconds 0.253001"), "{\"t\":253");
+    EXPECT_EQ(last_time("--seconds 0.2530019"), "{\"t\":253");
+    EXPECT_EQ(last_time("--seconds 253001e-6"), "{\"t\":253");
+    EXPECT_EQ(last_time("--seconds 0.0253001e1"), "{\"t\":253");
+    EXPECT_NE(last_time("--seconds 0.253"), "{\"t\":253");
+    EXPECT_NE(last_time("--seconds 0.2530009"), "{\"t\":253");
+    EXPECT_EQ(trace("--seconds 0.5").out, trace("--seconds +500e-3").out);
+    EXPECT_EQ(trace("--seconds 0.5").out, trace("--seconds 0.50000099").out);
+    EXPECT_EQ(trace("--seconds 0").status, 0);
+    EXPECT_EQ(trace("--seconds 1e-99999999999").status, 0);
 }
 
 }  // namespace

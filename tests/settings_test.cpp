@@ -2,10 +2,21 @@
 // and files that cannot be read or written.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <poll.h>
+#include <signal.h>
 #include <sstream>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "engine/settings.h"
 
@@ -101,6 +112,111 @@ TEST_F(SettingsFile, AFileThatCannotBeReadNamesThePathAndTheReason) {
     }
 }
 
+// What reading the file gives, found in a child process so that a read that
+// waits for ever shows as a failure: the error text, or "read" when a first
+// item came back, or nothing when no answer came within the time.
+std::optional<std::string> read_outcome_within(const fs::path& path, int timeout_ms) {
+    int channel[2];
+    if (pipe(channel) != 0) return std::nullopt;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        std::string outcome;
+        try {
+            settings::read_first_item(path);
+            outcome = "read";
+        } catch (const settings::Error& e) {
+            outcome = e.what();
+        }
+        (void)!write(channel[1], outcome.data(), outcome.size());
+        _exit(0);
+    }
+    close(channel[1]);
+    pollfd answer{channel[0], POLLIN, 0};
+    std::optional<std::string> outcome;
+    if (poll(&answer, 1, timeout_ms) == 1) {
+        std::string text;
+        char buffer[512];
+        for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+        outcome = text;
+    }
+    close(channel[0]);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    return outcome;
+}
+
+constexpr int kAnswerTimeoutMs = 5000;
+
+TEST_F(SettingsFile, OnlyARegularFileIsReadAndNothingElseCanHoldTheReaderUp) {
+    const fs::path fifo = folder / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path socket_path = folder / "socket";
+    const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socket_path.string().size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, socket_path.c_str());
+    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(sock, 1), 0);
+
+    struct Case {
+        std::string name;
+        fs::path target;   // what the settings file is made a link to
+        std::string reason;
+        bool writer = false;   // someone holds the pipe open for writing, silent
+    };
+    const Case cases[] = {
+        {"a named pipe nobody writes to", fifo, "It is a named pipe, not a regular file"},
+        {"a named pipe held open by a silent writer", fifo, "It is a named pipe, not a regular file", true},
+        {"a listening socket", socket_path, "It is a socket, not a regular file"},
+        {"a character device", "/dev/zero", "It is a character device, not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(path);
+        fs::create_symlink(c.target, path);
+        const int writer = c.writer ? open(fifo.c_str(), O_RDWR | O_NONBLOCK) : -1;
+        const std::optional<std::string> outcome = read_outcome_within(path, kAnswerTimeoutMs);
+        if (writer >= 0) close(writer);
+        ASSERT_TRUE(outcome) << "the reader waits";
+        EXPECT_NE(outcome->find("Cannot read the settings file " + path.string()), std::string::npos) << *outcome;
+        EXPECT_NE(outcome->find(c.reason), std::string::npos) << *outcome;
+    }
+    close(sock);
+    // The pipe itself, without a link in between, is refused just the same.
+    const std::optional<std::string> direct = read_outcome_within(fifo, kAnswerTimeoutMs);
+    ASSERT_TRUE(direct) << "the reader waits";
+    EXPECT_NE(direct->find("named pipe"), std::string::npos) << *direct;
+}
+
+TEST_F(SettingsFile, ANumberTooSmallForADoubleReadsAsZeroAndOneTooLargeAsInfinity) {
+    const std::string tiny = "0." + std::string(330, '0') + "1";
+    struct Case {
+        std::string text;
+        double number;
+    };
+    const Case cases[] = {
+        {tiny, 0.0},
+        {"-" + tiny, -0.0},
+        {"+" + tiny, 0.0},
+        {"000." + std::string(400, '0') + "7", 0.0},
+        {"1" + std::string(400, '0'), HUGE_VAL},
+        {"-1" + std::string(400, '0') + ".5", -HUGE_VAL},
+        {"0001" + std::string(400, '0'), HUGE_VAL},
+    };
+    for (const auto& c : cases) {
+        put(c.text + "\r\n");
+        const settings::Item item = settings::read_first_item(path);
+        ASSERT_TRUE(item.number) << c.text.substr(0, 20);
+        EXPECT_EQ(*item.number, c.number) << c.text.substr(0, 20);
+        EXPECT_EQ(std::signbit(*item.number), std::signbit(c.number)) << c.text.substr(0, 20);
+    }
+    // The smallest numbers a double holds still read as themselves.
+    put("0." + std::string(322, '0') + "5\r\n");
+    EXPECT_EQ(settings::read_first_item(path).number, std::strtod("5e-323", nullptr));
+}
+
 TEST_F(SettingsFile, TheWriterLeavesTheNumberAndALineEnd) {
     put("7\r\n9\r\n");
     for (int choice : {6, 10, 1, -3}) {
@@ -110,6 +226,95 @@ TEST_F(SettingsFile, TheWriterLeavesTheNumberAndALineEnd) {
     }
     // Nothing is left beside the file.
     EXPECT_EQ(std::distance(fs::directory_iterator(path.parent_path()), fs::directory_iterator()), 1);
+}
+
+mode_t mode_of(const fs::path& p) {
+    struct stat st {};
+    return lstat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// Sets the umask for one test.
+struct Umask {
+    explicit Umask(mode_t mask) : old(umask(mask)) {}
+    ~Umask() { umask(old); }
+    mode_t old;
+};
+
+TEST_F(SettingsFile, TheWriterWritesThroughALinkAndLeavesItInPlace) {
+    const fs::path dotfiles = folder / "dotfiles";
+    fs::create_directories(dotfiles / "deeper");
+    const fs::path kept = dotfiles / "deeper" / "zelvo_scr.cnf";
+    std::ofstream(kept, std::ios::binary) << "3\r\n";
+    struct Case {
+        std::string name;
+        std::vector<std::pair<fs::path, fs::path>> links;   // link, what it names
+    };
+    const Case cases[] = {
+        {"an absolute link", {{path, kept}}},
+        {"a relative link", {{path, fs::path("..") / "dotfiles" / "deeper" / "zelvo_scr.cnf"}}},
+        {"a chain of links", {{path, "../hop"}, {folder / "hop", "dotfiles/deeper/zelvo_scr.cnf"}}},
+    };
+    int choice = 6;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& [link, to] : c.links) {
+            fs::remove(link);
+            fs::create_symlink(to, link);
+        }
+        settings::write_choice(path, choice);
+        for (const auto& [link, to] : c.links) {
+            EXPECT_TRUE(fs::is_symlink(link)) << link;
+            EXPECT_EQ(fs::read_symlink(link), to);
+        }
+        std::ifstream in(kept, std::ios::binary);
+        std::stringstream kept_content;
+        kept_content << in.rdbuf();
+        EXPECT_EQ(kept_content.str(), std::to_string(choice) + "\r\n");
+        EXPECT_TRUE(settings::read_first_item(path).equals(choice));
+        // Nothing is left beside the link or beside its target.
+        EXPECT_EQ(std::distance(fs::directory_iterator(kept.parent_path()), fs::directory_iterator()), 1);
+        EXPECT_EQ(std::distance(fs::directory_iterator(path.parent_path()), fs::directory_iterator()), 1);
+        ++choice;
+    }
+    // A link that leads nowhere yet gets its file made where it points.
+    fs::remove(kept);
+    fs::remove(path);
+    fs::create_symlink(kept, path);
+    settings::write_choice(path, 2);
+    EXPECT_TRUE(fs::is_symlink(path));
+    EXPECT_TRUE(settings::read_first_item(kept).equals(2));
+    // A loop of links is refused, and left as it was.
+    fs::remove(path);
+    fs::create_symlink("loop", path);
+    fs::create_symlink("zelvo_scr.cnf", path.parent_path() / "loop");
+    EXPECT_THROW(settings::write_choice(path, 3), settings::Error);
+    EXPECT_TRUE(fs::is_symlink(path));
+}
+
+TEST_F(SettingsFile, TheWriterKeepsTheFilesPermissionsAndANewFileFollowsTheUmask) {
+    const Umask mask(022);
+    for (mode_t mode : {0600, 0640, 0644, 0664, 0400}) {
+        put("4\r\n");
+        fs::permissions(path, static_cast<fs::perms>(mode), fs::perm_options::replace);
+        settings::write_choice(path, 7);
+        EXPECT_EQ(mode_of(path), mode) << std::oct << mode;
+        EXPECT_EQ(content(), "7\r\n");
+    }
+    // Through a link, the target's bits count and the link's are left alone.
+    const fs::path kept = folder / "kept.cnf";
+    std::ofstream(kept) << "1\r\n";
+    fs::permissions(kept, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+    fs::remove(path);
+    fs::create_symlink(kept, path);
+    settings::write_choice(path, 8);
+    EXPECT_EQ(mode_of(kept), 0600u);
+    fs::remove(path);
+    for (mode_t umask_value : {022, 077, 027, 002}) {
+        const Umask inner(umask_value);
+        fs::remove(path);
+        settings::write_choice(path, 9);
+        EXPECT_EQ(mode_of(path), 0666u & ~umask_value) << "umask " << std::oct << umask_value;
+    }
 }
 
 TEST_F(SettingsFile, TheWriterMakesTheFolderItNeeds) {
@@ -128,15 +333,48 @@ TEST_F(SettingsFile, AFailedWriteLeavesTheOldFileAndSaysWhy) {
     EXPECT_EQ(std::distance(fs::directory_iterator(path.parent_path()), fs::directory_iterator()), 1);
 }
 
+// Sets or clears environment variables for one test and restores them after.
+class Environment {
+public:
+    ~Environment() {
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it)
+            it->second ? setenv(it->first.c_str(), it->second->c_str(), 1) : unsetenv(it->first.c_str());
+    }
+    void set(const std::string& name, const std::optional<std::string>& value) {
+        const char* old = std::getenv(name.c_str());
+        saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
 TEST(SettingsPath, LiesInTheHomeFoldersConfig) {
-    const char* old = std::getenv("HOME");
-    const std::string saved = old ? old : "";
-    setenv("HOME", "/tmp/zelvo-home", 1);
+    Environment env;
+    env.set("XDG_CONFIG_HOME", std::nullopt);
+    env.set("HOME", "/tmp/zelvo-home");
     EXPECT_EQ(settings::default_path(), fs::path("/tmp/zelvo-home/.config/zelvo_scr.cnf"));
-    unsetenv("HOME");
+    env.set("HOME", std::nullopt);
     EXPECT_EQ(settings::default_path().filename(), "zelvo_scr.cnf");   // from the password database
     EXPECT_TRUE(settings::default_path().is_absolute());
-    if (old) setenv("HOME", saved.c_str(), 1);
+}
+
+TEST(SettingsPath, FollowsAnAbsoluteXdgConfigHomeAndIgnoresAnyOther) {
+    Environment env;
+    env.set("HOME", "/tmp/zelvo-home");
+    const std::pair<std::optional<std::string>, fs::path> cases[] = {
+        {"/tmp/zelvo-config", "/tmp/zelvo-config/zelvo_scr.cnf"},
+        {"/", "/zelvo_scr.cnf"},
+        {"relative/config", "/tmp/zelvo-home/.config/zelvo_scr.cnf"},
+        {"./config", "/tmp/zelvo-home/.config/zelvo_scr.cnf"},
+        {"", "/tmp/zelvo-home/.config/zelvo_scr.cnf"},
+        {std::nullopt, "/tmp/zelvo-home/.config/zelvo_scr.cnf"},
+    };
+    for (const auto& [config_home, expected] : cases) {
+        env.set("XDG_CONFIG_HOME", config_home);
+        EXPECT_EQ(settings::default_path(), expected) << config_home.value_or("(unset)");
+    }
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 #
 #   source harness.sh BINARY OUTPUT_DIR
 #
-# Every test gets its own display, home and runtime folder, so the tests can
-# run side by side and never see a saver or a settings file of the machine.
+# Every test gets its own display, home and lock place, so the tests can run
+# side by side and never see a saver or a settings file of the machine. The
+# saver finds its lock from the user id alone, whatever its environment; only
+# ZELVO3_TEST_LOCK_BASE moves it, for tests like these that run as one user.
 
 set -u
 
@@ -17,7 +19,9 @@ mkdir -p "$E2E_OUT"
 E2E_TMP=$(mktemp -d)
 export HOME="$E2E_TMP/home"
 export XDG_RUNTIME_DIR="$E2E_TMP/run"
-mkdir -p "$HOME/.config" "$XDG_RUNTIME_DIR"
+export ZELVO3_TEST_LOCK_BASE="$E2E_TMP/locks"
+unset XDG_CONFIG_HOME
+mkdir -p "$HOME/.config" "$XDG_RUNTIME_DIR" "$ZELVO3_TEST_LOCK_BASE"
 chmod 700 "$XDG_RUNTIME_DIR"
 E2E_PASSED=0
 E2E_FAILED=0

@@ -51,6 +51,22 @@ if start_saver "$SIZE"; then
     check "a second saver adds no window" [ "$(mapped_windows | wc -l)" = 1 ]
     check "the first saver runs on" running "$first"
 
+    # Nor does one started in another environment: the lock is the user's.
+    mkdir -p "$E2E_TMP/other-run" "$E2E_TMP/other-tmp"
+    chmod 700 "$E2E_TMP/other-run"
+    for env in "XDG_RUNTIME_DIR=$E2E_TMP/other-run" "-u XDG_RUNTIME_DIR TMPDIR=$E2E_TMP/other-tmp"; do
+        # shellcheck disable=SC2086  # the words are env's arguments
+        env $env "$E2E_BIN" /s >>"$E2E_OUT/program.log" 2>&1 &
+        other=$!
+        E2E_PIDS+=("$other")
+        if ends_within "$other" "$E2E_END_TIMEOUT"; then
+            check "a second saver with $env ends with status 0" [ "$(status_of "$other")" = 0 ]
+        else
+            fail "a second saver with $env ends at once"
+        fi
+    done
+    check "the first saver still runs alone" [ "$(mapped_windows | wc -l)" = 1 ]
+
     # Once the first has ended, the lock is free again.
     for _ in 1 2 3 4; do click; done
     check "the first saver ends on the fourth click" ends_within "$first" "$E2E_END_TIMEOUT"

@@ -2,12 +2,13 @@
 // state of the window each time a pause of the sequence player returns.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -30,6 +31,13 @@ SimEventKind parse_kind(const std::string& kind) {
     throw CLI::ValidationError("--event", "unknown event kind " + kind);
 }
 
+// Both ends of the run, and every event, must fit the microsecond clock.
+constexpr std::int64_t kClockLimitUs = std::int64_t{1} << 60;
+constexpr std::int64_t kClockLimitMs = kClockLimitUs / 1000;
+constexpr int kFractionDigits = 6;   // the clock's microseconds
+// Beyond this many places a decimal shift leaves nothing or overflows anyway.
+constexpr int kMaxDecimalShift = 40;
+
 SimEvent parse_event(const std::string& text) {
     const auto colon = text.find(':');
     if (colon == std::string::npos) throw CLI::ValidationError("--event", "expected MS:KIND, got " + text);
@@ -38,6 +46,8 @@ SimEvent parse_event(const std::string& text) {
     const char* last = text.data() + colon;
     auto [end, ec] = std::from_chars(first, last, ms);
     if (ec != std::errc() || end != last || ms < 0) throw CLI::ValidationError("--event", "bad time in " + text);
+    if (ms >= kClockLimitMs)
+        throw CLI::ValidationError("--event", "time must be below " + std::to_string(kClockLimitMs) + " ms in " + text);
     return {ms, parse_kind(text.substr(colon + 1))};
 }
 
@@ -46,6 +56,49 @@ bool parse_pixels(std::string_view text, int& pixels) {
     const char* last = text.data() + text.size();
     auto [end, ec] = std::from_chars(text.data(), last, pixels);
     return ec == std::errc() && end == last && pixels > 0;
+}
+
+// A length of time in seconds as whole microseconds, rounded down: digits
+// with an optional fraction and an optional exponent ("0.253001", "60",
+// "2.5e1"), read as the exact decimal it is, so that no conversion through
+// binary loses a microsecond. Empty when the text is no such number or the
+// time reaches the clock's limit.
+std::optional<std::int64_t> parse_microseconds(std::string_view text) {
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    std::string digits;          // the mantissa's digits, the point left out
+    std::int64_t scale = kFractionDigits;   // where the point goes, counted from the right
+    std::size_t i = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) digits += text[i];
+    const std::size_t whole_digits = digits.size();
+    if (i < text.size() && text[i] == '.')
+        for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) digits += text[i];
+    if (digits.empty()) return std::nullopt;
+    scale -= static_cast<std::int64_t>(digits.size() - whole_digits);
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        std::string_view exponent_text = text.substr(i + 1);
+        if (!exponent_text.empty() && exponent_text.front() == '+') exponent_text.remove_prefix(1);
+        int exponent = 0;
+        const char* last = exponent_text.data() + exponent_text.size();
+        const auto [end, ec] = std::from_chars(exponent_text.data(), last, exponent);
+        // An exponent beyond any clock is too large, or rounds down to zero.
+        if (ec == std::errc::result_out_of_range && end == last)
+            exponent = exponent_text.front() == '-' ? -kMaxDecimalShift : kMaxDecimalShift;
+        else if (ec != std::errc() || end != last)
+            return std::nullopt;
+        scale += std::clamp(exponent, -kMaxDecimalShift, kMaxDecimalShift);
+        i = text.size();
+    }
+    if (i != text.size()) return std::nullopt;
+    // Digits that the clock cannot show are dropped: rounding down.
+    if (scale < 0) digits.resize(digits.size() - std::min<std::size_t>(digits.size(), static_cast<std::size_t>(-scale)));
+    const std::size_t first = std::min(digits.find_first_not_of('0'), digits.size());
+    digits.erase(0, first);
+    if (digits.empty()) return 0;
+    if (scale > 0) digits.append(static_cast<std::size_t>(scale), '0');
+    std::int64_t us = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), us);
+    if (ec != std::errc() || us >= kClockLimitUs) return std::nullopt;
+    return us;
 }
 
 // A temporary folder for the settings file, removed at exit.
@@ -70,13 +123,13 @@ int main(int argc, char** argv) {
     std::string settings_text = "5";
     bool no_settings = false;
     std::int64_t start_ms = 43'200'000;
-    double seconds = 60;
+    std::string seconds = "60";
     std::vector<std::string> events;
     app.add_option("--screen", screen, "screen size in pixels, WxH");
     auto* settings_opt = app.add_option("--settings", settings_text, "the settings file's text");
     app.add_flag("--no-settings", no_settings, "no settings file")->excludes(settings_opt);
     app.add_option("--start-ms", start_ms, "start time, milliseconds since midnight")->check(CLI::NonNegativeNumber);
-    app.add_option("--seconds", seconds, "virtual seconds to run")->check(CLI::NonNegativeNumber);
+    app.add_option("--seconds", seconds, "virtual seconds to run, read to the microsecond (rounded down)");
     app.add_option("--event", events, "MS:KIND, KIND one of key, click, move, lostfocus, gotfocus");
     CLI11_PARSE(app, argc, argv);
 
@@ -94,16 +147,14 @@ int main(int argc, char** argv) {
         std::cerr << "zelvo-trace: bad --screen " << screen << ", expected WxH in pixels\n";
         return 2;
     }
-    // Both ends of the run must fit the microsecond clock.
-    constexpr std::int64_t kClockLimitUs = std::int64_t{1} << 60;
-    if (!std::isfinite(seconds) || seconds * 1e6 >= static_cast<double>(kClockLimitUs) ||
-        start_ms >= kClockLimitUs / 1000) {
-        std::cerr << "zelvo-trace: --seconds and --start-ms must be finite and below "
-                  << kClockLimitUs / 1000 << " ms\n";
+    const std::optional<std::int64_t> run_us = parse_microseconds(seconds);
+    if (!run_us || start_ms >= kClockLimitMs) {
+        std::cerr << "zelvo-trace: --seconds and --start-ms must be non-negative decimal numbers below "
+                  << kClockLimitMs << " ms\n";
         return 2;
     }
     config.start_us = start_ms * 1000;
-    config.run_us = static_cast<std::int64_t>(std::floor(seconds * 1e6));
+    config.run_us = *run_us;
 
     TempFolder folder;
     config.settings_path = folder.path / "zelvo_scr.cnf";
