@@ -1,8 +1,8 @@
 # make run: build, then run the saver.  make test: build, then run every test.
 BUILD ?= build
 JOBS ?= $(shell nproc)
-PACKAGES = cmake make g++ pkg-config libfltk1.3-dev libxfixes-dev libstb-dev libcli11-dev googletest libgtest-dev \
-           fonts-liberation fontconfig xvfb xdotool x11-utils x11-apps imagemagick
+PACKAGES = cmake make g++ pkg-config libfltk1.3-dev libxfixes-dev libxrender-dev libstb-dev libcli11-dev googletest libgtest-dev \
+           fonts-liberation fontconfig xvfb xdotool x11-utils x11-apps imagemagick xrestop
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: all deps build run test clean

@@ -43,6 +43,12 @@ void FltkPlatform::process_events(std::int64_t deadline_us) {
         Fl::wait(0.0);
         return;
     }
+    // The player calls in again and again with one deadline until its pause
+    // is over; a new deadline means that it took a step in between.
+    if (deadline_us != last_deadline_us_) {
+        last_deadline_us_ = deadline_us;
+        view_->mark_changed();
+    }
     view_->refresh();
     const std::int64_t wake = std::min(deadline_us, next_tick_us_);
     const std::int64_t wait_us = std::max<std::int64_t>(0, wake - monotonic_us());
@@ -55,6 +61,7 @@ void FltkPlatform::process_events(std::int64_t deadline_us) {
         next_tick_us_ += kTimerIntervalUs;
         if (next_tick_us_ <= now) next_tick_us_ = now + kTimerIntervalUs;
         window_->tmrSaver_Timer();
+        view_->mark_changed();
     }
 }
 
