@@ -3,6 +3,7 @@
 #include <FL/Fl.H>
 #include <FL/fl_ask.H>
 #include <FL/x.H>
+#include <sys/prctl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -20,6 +21,9 @@ namespace {
 
 constexpr std::int64_t kTimerIntervalUs = 100'000;   // tmrSaver
 constexpr const char* kOkLabel = "OK";   // the message boxes' one button
+// How late the kernel may end a wait to gather wake-ups, in nanoseconds. Its
+// default of 50 us is a sixth of what a 10 ms pause may run over.
+constexpr unsigned long kTimerSlackNs = 1000;
 
 }  // namespace
 
@@ -146,6 +150,7 @@ void FltkPlatform::release_input() {
 
 void FltkPlatform::show_saver_modal(frmSaver& window) {
     window_ = &window;
+    prctl(PR_SET_TIMERSLACK, kTimerSlackNs, 0, 0, 0);
     const Box box = screen_box();
     view_ = std::make_unique<SaverView>(window.holders(), window, box.x, box.y, box.w, box.h);
     next_tick_us_ = monotonic_us() + kTimerIntervalUs;   // the timer runs from the load on
