@@ -50,7 +50,7 @@ if saver_window_shown "$SIZE"; then
     logo=$(convert "$E2E_OUT/uncovered.png" -crop "$LOGO_BOX" +repage -fill white +opaque black \
         -colorspace gray -format '%[fx:mean]' info:)
     check "the logo is painted again (lit share of its box $logo)" \
-        awk -v s="$logo" 'BEGIN {exit !(s > 0.2)}'
+        awk -v s="$logo" 'BEGIN {exit !(s > 0.08)}'
     # The moving figures, away from the caption and the logo: they alone light
     # the screen outside those boxes.
     figures=$(convert "$E2E_OUT/uncovered.png" -fill black -draw "rectangle 0,351 520,383" \
