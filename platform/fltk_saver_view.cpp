@@ -286,8 +286,9 @@ bool SaverView::prepare_drawing() {
         largest_w = std::max({largest_w, to_pixels(holder->Width), picture ? picture->width : 0});
         largest_h = std::max({largest_h, to_pixels(holder->Height), picture ? picture->height : 0});
     }
-    scratch_w_ = std::min(largest_w + kScratchMargin, w());
-    scratch_h_ = std::min(largest_h + kScratchMargin, h());
+    // Not cut to the window: a window manager may still be settling its size.
+    scratch_w_ = largest_w + kScratchMargin;
+    scratch_h_ = largest_h + kScratchMargin;
     scratch_ = XCreatePixmap(fl_display, window, static_cast<unsigned>(scratch_w_),
                              static_cast<unsigned>(scratch_h_), static_cast<unsigned>(fl_visual->depth));
 
