@@ -2,13 +2,13 @@
 #include <cstdio>
 #include <exception>
 
-#include "engine/Module1.h"
-#include "platform/fltk_platform.h"
+#include "desktop/fltk_platform.h"
+#include "engine/startup.h"
 
 int main(int argc, char** argv) {
     zelvo::FltkPlatform platform;
     try {
-        const int status = zelvo::Module1::Main(zelvo::Module1::join_arguments(argc, argv), platform);
+        const int status = zelvo::startup::run(zelvo::startup::join_arguments(argc, argv), platform);
         return platform.finish(status);
     } catch (const std::exception& e) {
         // Nothing of the program handles its own failures: report and end.

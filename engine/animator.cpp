@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "engine/frmSaver.h"
+#include "engine/saver_window.h"
 
 namespace zelvo {
 
@@ -125,7 +125,7 @@ constexpr std::array kRows = {
     SceneRow{41, s41}, SceneRow{42, s42},
 };
 
-bool applies(const Clause& c, const frmSaver& w) {
+bool applies(const Clause& c, const SaverWindow& w) {
     switch (c.when) {
         case W::Always: return true;
         case W::MainDirAtLeast10: return w.main_dir >= 10;
@@ -148,7 +148,7 @@ void advance(std::int16_t& counter) {
 
 }  // namespace
 
-void frmSaver::tmrSaver_Timer() {
+void SaverWindow::on_tick() {
     advance(frame_no);
     advance(frame_no2);
     const SceneRow* row = nullptr;
@@ -163,8 +163,8 @@ void frmSaver::tmrSaver_Timer() {
 
     for (const auto& c : row->clauses) {
         if (!c.source || !applies(c, *this)) continue;
-        Holder& target = c.target == Target::Main     ? imgSaver(0)
-                         : c.target == Target::Second ? imgSaver(9)
+        Holder& target = c.target == Target::Main     ? main_sprite()
+                         : c.target == Target::Second ? second_sprite()
                                                       : holders().set(c.target_set)(0);
         if (c.index == F::None) {
             target.show_picture_of(holders().single(c.source));

@@ -30,16 +30,16 @@ void SequencePlayer::row_of_four() {
     place_row_in_first_lane();
     w_.scene = kSceneRowOfFour;
     Holder& main = main_sprite();
-    Holder& echidna = w_.grumbolt_walk(0);
+    Holder& echidna = w_.echidna_walk(0);
     do {
         start_lane();
         do {
             step_row();
             pause(kStepPause);
-            if (main.Left > screen_width() / 2.0f) show_logo_and_caption();
-        } while (!(main.Left + main.Width > kRightLimit));
+            if (main.left > screen_width() / 2.0f) show_logo_and_caption();
+        } while (!(main.left + main.width > kRightLimit));
         move_row_down_a_lane();
-    } while (!(echidna.Top + echidna.Height > window_height()));
+    } while (!(echidna.top + echidna.height > window_height()));
     hide_row_and_credits();
 }
 
@@ -47,68 +47,68 @@ void SequencePlayer::row_of_four() {
 // level with the pod's top.
 void SequencePlayer::place_row_in_first_lane() {
     Holder& main = main_sprite();
-    Holder& pod = w_.Vornhix_1(0);
-    Holder& fox = w_.fennet_fly(0);
-    Holder& echidna = w_.grumbolt_walk(0);
-    pod.Top = window_top() + pod.Height - main.Height;
-    main.Top = pod.Top + pod.Height - main.Height;
-    fox.Top = window_top() + pod.Height - main.Height;
-    echidna.Top = pod.Top + pod.Height - echidna.Height;
+    Holder& pod = w_.pod_right(0);
+    Holder& fox = w_.fox_fly(0);
+    Holder& echidna = w_.echidna_walk(0);
+    pod.top = window_top() + pod.height - main.height;
+    main.top = pod.top + pod.height - main.height;
+    fox.top = window_top() + pod.height - main.height;
+    echidna.top = pod.top + pod.height - echidna.height;
 }
 
 // The fox just behind the hero, the echidna just behind the fox, and one pod
 // width of air between the hero and the pod he chases.
 void SequencePlayer::start_lane() {
     Holder& main = main_sprite();
-    Holder& pod = w_.Vornhix_1(0);
-    Holder& fox = w_.fennet_fly(0);
-    Holder& echidna = w_.grumbolt_walk(0);
-    main.Left = 0;
-    fox.Left = main.Left - fox.Width;
-    echidna.Left = main.Left - fox.Width - echidna.Width;
-    pod.Left = main.Left + main.Width + pod.Width;
-    fox.Visible = true;
-    pod.Visible = true;
-    echidna.Visible = true;
+    Holder& pod = w_.pod_right(0);
+    Holder& fox = w_.fox_fly(0);
+    Holder& echidna = w_.echidna_walk(0);
+    main.left = 0;
+    fox.left = main.left - fox.width;
+    echidna.left = main.left - fox.width - echidna.width;
+    pod.left = main.left + main.width + pod.width;
+    fox.visible = true;
+    pod.visible = true;
+    echidna.visible = true;
 }
 
 void SequencePlayer::step_row() {
-    w_.grumbolt_walk(0).Left += kRunStep;
-    w_.fennet_fly(0).Left += kRunStep;
-    main_sprite().Left += kRunStep;
-    w_.Vornhix_1(0).Left += kRunStep;
+    w_.echidna_walk(0).left += kRunStep;
+    w_.fox_fly(0).left += kRunStep;
+    main_sprite().left += kRunStep;
+    w_.pod_right(0).left += kRunStep;
 }
 
 // The logo's top left corner sits at the centre of the screen and the
 // caption stands on the logo's top edge.
 void SequencePlayer::show_logo_and_caption() {
     Holder& logo = w_.trademark_logo;
-    Holder& caption = w_.Credits_1;
-    logo.Top = screen_height() / 2.0f;
-    logo.Left = screen_width() / 2.0f;
-    logo.Visible = true;
-    caption.Top = logo.Top - caption.Height;
-    caption.Left = 0;
-    caption.Visible = true;
+    Holder& caption = w_.caption;
+    logo.top = screen_height() / 2.0f;
+    logo.left = screen_width() / 2.0f;
+    logo.visible = true;
+    caption.top = logo.top - caption.height;
+    caption.left = 0;
+    caption.visible = true;
 }
 
 // Every new Top follows from the pod's new Top.
 void SequencePlayer::move_row_down_a_lane() {
     Holder& main = main_sprite();
-    Holder& pod = w_.Vornhix_1(0);
-    Holder& echidna = w_.grumbolt_walk(0);
-    pod.Top += pod.Height;
-    main.Top = pod.Top + pod.Height - main.Height;
-    w_.fennet_fly(0).Top += pod.Height;
-    echidna.Top = pod.Top + pod.Height - echidna.Height;
+    Holder& pod = w_.pod_right(0);
+    Holder& echidna = w_.echidna_walk(0);
+    pod.top += pod.height;
+    main.top = pod.top + pod.height - main.height;
+    w_.fox_fly(0).top += pod.height;
+    echidna.top = pod.top + pod.height - echidna.height;
 }
 
 void SequencePlayer::hide_row_and_credits() {
-    w_.grumbolt_walk(0).Visible = false;
-    w_.Vornhix_1(0).Visible = false;
-    w_.trademark_logo.Visible = false;
-    w_.Credits_1.Visible = false;
-    w_.fennet_fly(0).Visible = false;
+    w_.echidna_walk(0).visible = false;
+    w_.pod_right(0).visible = false;
+    w_.trademark_logo.visible = false;
+    w_.caption.visible = false;
+    w_.fox_fly(0).visible = false;
 }
 
 // ---- The title card --------------------------------------------------------
@@ -117,19 +117,19 @@ void SequencePlayer::hide_row_and_credits() {
 // of the row of four; from then on it only moves with the hero.
 void SequencePlayer::title_card() {
     Holder& main = main_sprite();
-    Holder& card = w_.Image1;
-    main.Top = window_top() + card.Height - main.Height;
-    card.Top = window_top();
-    card.Visible = true;
+    Holder& card = w_.title_card;
+    main.top = window_top() + card.height - main.height;
+    card.top = window_top();
+    card.visible = true;
     w_.scene = kSceneTitleCard;
-    main.Left = 0;
-    card.Left = main.Left + main.Width;
+    main.left = 0;
+    card.left = main.left + main.width;
     do {
-        main.Left += kRunStep;
-        card.Left += kRunStep;
+        main.left += kRunStep;
+        card.left += kRunStep;
         pause(kStepPause);
-    } while (!(main.Left + main.Width > kRightLimit));
-    card.Visible = false;
+    } while (!(main.left + main.width > kRightLimit));
+    card.visible = false;
 }
 
 // ---- The banner planes -----------------------------------------------------
@@ -140,7 +140,7 @@ void SequencePlayer::banner_planes() {
 }
 
 void SequencePlayer::rightward_plane() {
-    main_sprite().Top = random_top();
+    main_sprite().top = random_top();
     w_.scene = kScenePlaneRight;
     run_right(0.0f, kRunStep);
 }
@@ -149,13 +149,13 @@ void SequencePlayer::rightward_plane() {
 // once less than one plane width is left before the left edge.
 void SequencePlayer::leftward_plane() {
     Holder& plane = main_sprite();
-    plane.Top = random_top();
+    plane.top = random_top();
     w_.scene = kScenePlaneLeft;
-    plane.Left = window_width() - w_.Image10(0).Width;
+    plane.left = window_width() - w_.plane_right(0).width;
     do {
-        plane.Left -= kRunStep;
+        plane.left -= kRunStep;
         pause(kStepPause);
-    } while (!(plane.Left - plane.Width < 0.0f));
+    } while (!(plane.left - plane.width < 0.0f));
 }
 
 }  // namespace zelvo

@@ -2,7 +2,7 @@
 
 namespace zelvo {
 
-SequencePlayer::SequencePlayer(frmSaver& window) : w_(window), p_(window.platform()) {}
+SequencePlayer::SequencePlayer(SaverWindow& window) : w_(window), p_(window.platform()) {}
 SequencePlayer::~SequencePlayer() = default;
 
 void SequencePlayer::run() {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/frmSaver.h"
+#include "engine/saver_window.h"
 #include "engine/settings.h"
 
 namespace zelvo {
@@ -16,7 +16,7 @@ class SequencePlayer {
     friend class PlayerProbe;   // tests drive single blocks through it
 
 public:
-    explicit SequencePlayer(frmSaver& window);
+    explicit SequencePlayer(SaverWindow& window);
     ~SequencePlayer();
 
     // Never returns while the program runs.
@@ -51,7 +51,7 @@ private:
         while (!test());
     }
     // True when the main sprite shows the picture of `element`.
-    bool main_shows(const Holder& element) const { return w_.imgSaver(0).shows(element); }
+    bool main_shows(const Holder& element) const { return w_.main_sprite().shows(element); }
     void re_pick();
     // Stores `code` with both frame counters at 0, so that the first tick
     // under it shows element 1 of every cycle it plays.
@@ -67,8 +67,8 @@ private:
     float window_height() { return p_.window_height(); }
     float screen_width() { return p_.screen_width(); }
     float screen_height() { return p_.screen_height(); }
-    Holder& main_sprite() { return w_.imgSaver(0); }
-    Holder& second_sprite() { return w_.imgSaver(9); }
+    Holder& main_sprite() { return w_.main_sprite(); }
+    Holder& second_sprite() { return w_.second_sprite(); }
 
     void start();
     [[noreturn]] void main_loop();
@@ -94,11 +94,11 @@ private:
     [[noreturn]] void block_little_hops();       // 13
 
     // Private helpers of the introduction and of the blocks.
-#include "engine/player_introduction.inc"
-#include "engine/player_blocks_runs.inc"
 #include "engine/player_blocks_chases.inc"
+#include "engine/player_blocks_runs.inc"
+#include "engine/player_introduction.inc"
 
-    frmSaver& w_;
+    SaverWindow& w_;
     Platform& p_;
     std::unique_ptr<settings::Reader> settings_;   // held open while the player runs
     int seq_ = 0;

@@ -51,6 +51,6 @@ constexpr std::string_view kIconAsset = "icon.bmp";
 constexpr int kIconSize = 32;
 
 // The caption's text.
-constexpr std::string_view kCreditsText = "Characters (c) Nookhollow Studio";
+constexpr std::string_view kCaptionText = "Characters (c) Nookhollow Studio";
 
 }  // namespace zelvo

@@ -9,9 +9,9 @@
 namespace zelvo {
 
 Holder::Holder(const HolderRecord& r)
-    : Left(r.left), Top(r.top), Width(r.width), Height(r.height), Visible(r.visible),
+    : left(r.left), top(r.top), width(r.width), height(r.height), visible(r.visible),
       name_(r.name), index_(r.index), kind_(r.kind), stretch_(r.stretch) {
-    if (kind_ == HolderKind::Label) text_ = std::string(kCreditsText);
+    if (kind_ == HolderKind::Label) text_ = std::string(kCaptionText);
 }
 
 std::string Holder::label() const {
@@ -21,8 +21,8 @@ std::string Holder::label() const {
 void Holder::set_picture(PictureRef picture) {
     picture_ = std::move(picture);
     if (!stretch_ && picture_) {
-        Width = static_cast<float>(picture_->width) * kTwipsPerPixel;
-        Height = static_cast<float>(picture_->height) * kTwipsPerPixel;
+        width = static_cast<float>(picture_->width) * kTwipsPerPixel;
+        height = static_cast<float>(picture_->height) * kTwipsPerPixel;
     }
 }
 
@@ -67,8 +67,8 @@ HolderStore::HolderStore() {
         if (record.kind != HolderKind::Label) {
             holder->set_picture(load_picture(record));
             // The design size stands for the stretched pod, whatever its pictures.
-            holder->Width = record.width;
-            holder->Height = record.height;
+            holder->width = record.width;
+            holder->height = record.height;
         }
         holders_.push_back(std::move(holder));
     }

@@ -42,8 +42,8 @@ public:
     // True when this holder shows the picture object of `element`.
     bool shows(const Holder& element) const { return picture_ && picture_ == element.picture_; }
 
-    float Left = 0, Top = 0, Width = 0, Height = 0;
-    bool Visible = false;
+    float left = 0, top = 0, width = 0, height = 0;
+    bool visible = false;
 
 private:
     std::string name_;

@@ -1,7 +1,7 @@
 // The frame animator: which frames each scene code shows, tick by tick.
 #include <gtest/gtest.h>
 
-#include "engine/frmSaver.h"
+#include "engine/saver_window.h"
 #include "tests/support/sim_run.h"
 
 namespace zelvo {
@@ -27,11 +27,11 @@ struct SequenceCase {
 class Animator : public ::testing::Test {
 protected:
     SimRig rig;
-    frmSaver& w = *rig.window;
+    SaverWindow& w = *rig.window;
 
 };
 
-void apply(frmSaver& w, const TickSetup& s) {
+void apply(SaverWindow& w, const TickSetup& s) {
     w.scene = static_cast<std::int16_t>(s.scene);
     w.frame_no = static_cast<std::int16_t>(s.frame_no);
     w.frame_no2 = static_cast<std::int16_t>(s.frame_no2);
@@ -41,9 +41,9 @@ void apply(frmSaver& w, const TickSetup& s) {
     w.chase_char = s.chase_char;
 }
 
-Holder& followed_holder(frmSaver& w, const std::string& name) {
-    if (name == "main") return w.imgSaver(0);
-    if (name == "second") return w.imgSaver(9);
+Holder& followed_holder(SaverWindow& w, const std::string& name) {
+    if (name == "main") return w.main_sprite();
+    if (name == "second") return w.second_sprite();
     return w.holders().set(name)(0);
 }
 
@@ -95,12 +95,12 @@ TEST_F(Animator, ScenesShowTheirCyclesFromWhereTheCountersStand) {
     };
     for (const auto& c : cases) {
         SimRig fresh;   // a window of its own, so the cases don't see each other
-        frmSaver& win = *fresh.window;
+        SaverWindow& win = *fresh.window;
         apply(win, c.setup);
         Holder& followed = followed_holder(win, c.holder);
         std::vector<std::string> seen;
         for (std::size_t i = 0; i < c.expected.size(); ++i) {
-            win.tmrSaver_Timer();
+            win.on_tick();
             seen.push_back(followed.picture()->owner);
         }
         EXPECT_EQ(seen, c.expected) << c.what;
@@ -112,9 +112,9 @@ TEST_F(Animator, ScenesWithoutARowOnlyCount) {
         w.scene = static_cast<std::int16_t>(scene);
         w.frame_no = 5;
         w.frame_no2 = 7;
-        const auto before = w.imgSaver(0).picture();
-        w.tmrSaver_Timer();
-        EXPECT_EQ(w.imgSaver(0).picture(), before) << scene;
+        const auto before = w.main_sprite().picture();
+        w.on_tick();
+        EXPECT_EQ(w.main_sprite().picture(), before) << scene;
         EXPECT_EQ(w.frame_no, 6) << scene;
         EXPECT_EQ(w.frame_no2, 8) << scene;
     }
@@ -124,10 +124,10 @@ TEST_F(Animator, CountersStartAgainFromZeroPastTheirLimit) {
     w.scene = 0;
     w.frame_no = 32767;
     w.frame_no2 = 32766;
-    w.tmrSaver_Timer();
+    w.on_tick();
     EXPECT_EQ(w.frame_no, 0);
     EXPECT_EQ(w.frame_no2, 32767);
-    w.tmrSaver_Timer();
+    w.on_tick();
     EXPECT_EQ(w.frame_no2, 0);
 }
 
@@ -137,42 +137,42 @@ TEST_F(Animator, VillainChaseDetails) {
     w.main_dir = 10;
     w.chase_char = "grum";
     w.frame_no2 = 40;
-    const auto pod = w.imgSaver(9).picture();
-    w.tmrSaver_Timer();
-    EXPECT_EQ(w.imgSaver(9).picture(), pod);
+    const auto pod = w.second_sprite().picture();
+    w.on_tick();
+    EXPECT_EQ(w.second_sprite().picture(), pod);
     EXPECT_EQ(w.frame_no2, 41);
-    EXPECT_EQ(w.imgSaver(0).picture()->owner, "grumbolt_walk(1)");
+    EXPECT_EQ(w.main_sprite().picture()->owner, "grumbolt_walk(1)");
 
     // The dashing fox leaves frame_no unwrapped; turning to the echidna wraps it.
     w.chase_char = "fennet_fast";
     w.frame_no = 20;
-    w.tmrSaver_Timer();
+    w.on_tick();
     EXPECT_EQ(w.frame_no, 21);
-    EXPECT_EQ(w.imgSaver(0).picture()->owner, "fennet_run_fast");
+    EXPECT_EQ(w.main_sprite().picture()->owner, "fennet_run_fast");
     w.chase_char = "grum";
-    w.tmrSaver_Timer();
+    w.on_tick();
     EXPECT_EQ(w.frame_no, 1);
-    EXPECT_EQ(w.imgSaver(0).picture()->owner, "grumbolt_walk(1)");
+    EXPECT_EQ(w.main_sprite().picture()->owner, "grumbolt_walk(1)");
 
     // No character name: the main sprite keeps its picture.
     w.chase_char.clear();
-    w.tmrSaver_Timer();
-    EXPECT_EQ(w.imgSaver(0).picture()->owner, "grumbolt_walk(1)");
+    w.on_tick();
+    EXPECT_EQ(w.main_sprite().picture()->owner, "grumbolt_walk(1)");
 
     // The pod pictures on the second sprite come at their own size.
     w.main_dir = 12;
-    w.tmrSaver_Timer();
-    EXPECT_EQ(w.imgSaver(9).Width, 2355);
-    EXPECT_EQ(w.imgSaver(9).Height, 2055);
+    w.on_tick();
+    EXPECT_EQ(w.second_sprite().width, 2355);
+    EXPECT_EQ(w.second_sprite().height, 2055);
 }
 
 TEST_F(Animator, FocusLossRestartsTheMainCounterAtOne) {
     w.scene = 14;
     w.frame_no = 9;
-    w.Form_LostFocus();
+    w.on_lost_focus();
     EXPECT_EQ(w.frame_no, 1);
-    w.tmrSaver_Timer();
-    EXPECT_EQ(w.imgSaver(0).picture()->owner, "fennet_wait(2)");
+    w.on_tick();
+    EXPECT_EQ(w.main_sprite().picture()->owner, "fennet_wait(2)");
 }
 
 }  // namespace

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Module1.h"
 #include "engine/player.h"
+#include "engine/startup.h"
 #include "tests/support/player_probe.h"
 #include "tests/support/sim_run.h"
 
@@ -36,7 +36,7 @@ constexpr Draw between(int n, int lo, int hi) { return {n, lo, hi}; }
 // A saver window whose player has not started; a test plays one block on it.
 struct ChaseBench {
     explicit ChaseBench(int width_px = 640, int height_px = 480) : rig(width_px, height_px) {
-        Module1::prepare_saver(w, *rig.platform);
+        startup::prepare_saver(w, *rig.platform);
         w.pause_observer = [this] {
             if (record) at.push_back(snapshot_of(w, rig.platform->elapsed_ms()));
             if (on_pause) on_pause();
@@ -81,12 +81,12 @@ struct ChaseBench {
     }
 
     SimRig rig;
-    frmSaver& w = *rig.window;
+    SaverWindow& w = *rig.window;
     SequencePlayer player{w};
     PlayerProbe probe{player};
-    Holder& main = w.imgSaver(0);
-    Holder& second = w.imgSaver(9);
-    Holder& pod = w.vornhix_left(0);
+    Holder& main = w.main_sprite();
+    Holder& second = w.second_sprite();
+    Holder& pod = w.pod_left(0);
     bool record = true;
     std::vector<Snapshot> at;   // one per returning pause
     std::function<void()> on_pause;
@@ -125,14 +125,14 @@ protected:
         ChaseBench& b = *bench_;
         bool chase_forced = false, second_pass_forced = false, chased = false;
         b.on_pause = [&] {
-            const bool pod_crossed_right = b.w.scene == 16 && b.pod.Left + b.pod.Width > 9600.0f;
-            if (!chase_forced && pod_crossed_right && b.pod.Width == 2355.0f && b.w.pass_count == 2) {
+            const bool pod_crossed_right = b.w.scene == 16 && b.pod.left + b.pod.width > 9600.0f;
+            if (!chase_forced && pod_crossed_right && b.pod.width == 2355.0f && b.w.pass_count == 2) {
                 // The last pause of the enlarged pod's passes: the chase's draws follow.
                 b.force_draws({is(6, 3), kAnyDraw, kAnyDraw, is(20, 5)});
                 chase_forced = true;
             }
             if (b.w.scene == 30) chased = true;
-            if (chased && !second_pass_forced && b.w.pass_count == 0 && b.main.Left + b.main.Width < 0.0f) {
+            if (chased && !second_pass_forced && b.w.pass_count == 0 && b.main.left + b.main.width < 0.0f) {
                 b.force_draws({kAnyDraw, kAnyDraw, is(20, 15), is(20, 0)});
                 b.w.frame_no = kFrameMarker;   // a reset for the next pass would wipe it
                 second_pass_forced = true;
@@ -287,8 +287,8 @@ TEST(VillainChase, OpenCases) {
         std::vector<Snapshot> chase;
         b.record = false;
         b.on_pause = [&] {
-            const bool pod_crossed_right = b.w.scene == 16 && b.pod.Left + b.pod.Width > 12000.0f;
-            if (!chase_forced && pod_crossed_right && b.pod.Width == 2355.0f && b.w.pass_count == 2) {
+            const bool pod_crossed_right = b.w.scene == 16 && b.pod.left + b.pod.width > 12000.0f;
+            if (!chase_forced && pod_crossed_right && b.pod.width == 2355.0f && b.w.pass_count == 2) {
                 b.force_draws(c.chase_draws);
                 chase_forced = true;
             }
@@ -296,7 +296,7 @@ TEST(VillainChase, OpenCases) {
                 if (chase.size() > 5000) throw StopRun{};   // a chase that never ends
                 chased = true;
                 chase.push_back(snapshot_of(b.w, 0));
-                const bool pass_ends = b.main.Left + b.main.Width > 10530.0f || b.main.Left + b.main.Width < 0.0f;
+                const bool pass_ends = b.main.left + b.main.width > 10530.0f || b.main.left + b.main.width < 0.0f;
                 if (pass_ends && c.next_pass && !next_forced) {
                     b.force_draws(*c.next_pass);
                     next_forced = true;
@@ -354,11 +354,11 @@ TEST(HeroineChase, FirstPassLengthByDirectionAndWindow) {
         SCOPED_TRACE(c.what);
         ChaseBench b(c.width_px, 480);
         b.show(b.main, c.set, 1);
-        b.main.Left = c.start_left;
+        b.main.left = c.start_left;
         b.force_draws(apart(c.main_dir, 15));
         const bool leftward = c.main_dir < 10;
         b.on_pause = [&] {
-            if (b.main.Left + b.main.Width > 10530.0f || (leftward && b.main.Left + b.main.Width < 0.0f))
+            if (b.main.left + b.main.width > 10530.0f || (leftward && b.main.left + b.main.width < 0.0f))
                 throw StopRun{};
             if (b.at.size() > 200) throw StopRun{};
         };
@@ -388,11 +388,11 @@ bool step_catches(float dx, float dy, bool hidden) {
         b.w.second_dir = 15;
         b.show(b.main, "quenna_dorrin", 1);
         b.show(b.second, "imgSaver", 1);
-        b.main.Left = 3000 - 90;
-        b.main.Top = 3000;
-        b.second.Left = 3000 + dx - 60;
-        b.second.Top = 3000 + dy;
-        b.main.Visible = b.second.Visible = !hidden;
+        b.main.left = 3000 - 90;
+        b.main.top = 3000;
+        b.second.left = 3000 + dx - 60;
+        b.second.top = 3000 + dy;
+        b.main.visible = b.second.visible = !hidden;
         arranged = true;
     };
     b.play(&PlayerProbe::block_heroine_chase);
@@ -440,9 +440,9 @@ TEST(HeroineChase, CatchPlaysFor120PausesAndReCatchesWhileWithinReach) {
             b.w.second_dir = 15;
             b.show(b.main, "quenna_dorrin", 1);
             b.show(b.second, "imgSaver", 1);
-            b.main.Left = 2910;
-            b.second.Left = 3040;
-            b.main.Top = b.second.Top = 3000;
+            b.main.left = 2910;
+            b.second.left = 3040;
+            b.main.top = b.second.top = 3000;
             arranged = true;
             b.at.clear();
         }

@@ -44,7 +44,7 @@ std::vector<Pause> play(const std::string& settings, double seconds) {
     options.settings = settings;
     options.seconds = seconds;
     options.record = false;
-    options.on_pause = [&](const frmSaver& w, std::int64_t) { pauses.push_back({w.scene, w.pass_count}); };
+    options.on_pause = [&](const SaverWindow& w, std::int64_t) { pauses.push_back({w.scene, w.pass_count}); };
     SimRun run(options);
     EXPECT_TRUE(run.time_up);
     return pauses;

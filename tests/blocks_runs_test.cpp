@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Module1.h"
 #include "engine/player.h"
+#include "engine/startup.h"
 #include "tests/support/player_probe.h"
 #include "tests/support/sim_run.h"
 
@@ -25,14 +25,14 @@ using Block = void (PlayerProbe::*)();
 // sprite the way the block before would have left it, then plays one block.
 struct Bench {
     explicit Bench(int width_px = 640, int height_px = 480) : rig(width_px, height_px) {
-        Module1::prepare_saver(w, *rig.platform);
+        startup::prepare_saver(w, *rig.platform);
         w.pause_observer = [this] { at.push_back(snapshot_of(w, rig.platform->elapsed_ms())); };
     }
     ~Bench() { w.pause_observer = nullptr; }
 
     // What the block before left on show.
     void main_shows(const std::string& set, int index) {
-        w.imgSaver(0).show_picture_of(w.holders().set(set)(index));
+        w.main_sprite().show_picture_of(w.holders().set(set)(index));
     }
 
     // Makes the next random draw scale `extent` to exactly `value`.
@@ -50,7 +50,7 @@ struct Bench {
     void play(Block block) { (probe.*block)(); }
 
     SimRig rig;
-    frmSaver& w = *rig.window;
+    SaverWindow& w = *rig.window;
     SequencePlayer player{w};
     PlayerProbe probe{player};
     std::vector<Snapshot> at;   // one per returning pause
@@ -186,7 +186,7 @@ TEST(BlockRuns, TheIslandHangsOverTheRunnerAndHidesAfterTheLastPass) {
                 ASSERT_EQ(island->left, c.island_left);
             }
         }
-        EXPECT_FALSE(b.w.floating_island.Visible);
+        EXPECT_FALSE(b.w.floating_island.visible);
     }
 }
 
@@ -215,7 +215,7 @@ TEST(BlockJumps, RiseByTheHeroHeightPopAndFallOutOfTheWindow) {
             EXPECT_EQ(falls[jump][i].main().picture, "Image6(3)");
         }
     }
-    EXPECT_EQ(b.w.imgSaver(0).Top, 7710);   // the last fall's last step
+    EXPECT_EQ(b.w.main_sprite().top, 7710);   // the last fall's last step
 }
 
 TEST(BlockJumps, ThePopGoesOnFromTheFrameCounterItFinds) {
@@ -411,7 +411,7 @@ TEST(Blocks, EachLeavesItsSceneAndPassCountAndEndsWithARePick) {
         EXPECT_EQ(b.w.scene, c.scene);
         EXPECT_GE(b.probe.seq(), 0);   // drawn anew as the block's last step
         EXPECT_LT(b.probe.seq(), 6);
-        EXPECT_TRUE(b.w.imgSaver(0).Visible);
+        EXPECT_TRUE(b.w.main_sprite().visible);
     }
 }
 

@@ -4,8 +4,8 @@
 #include <map>
 #include <set>
 
-#include "engine/frmSaver.h"
-#include "platform/sim_platform.h"
+#include "engine/saver_window.h"
+#include "simulation/sim_platform.h"
 #include "sprites/catalogue.h"
 #include "tests/support/sim_run.h"
 
@@ -120,7 +120,7 @@ TEST(Catalogue, HoldersThatCanBeSeenLieInTheirStackingOrder) {
 class HolderRules : public ::testing::Test {
 protected:
     SimRig rig;
-    frmSaver& w = *rig.window;
+    SaverWindow& w = *rig.window;
 };
 
 TEST_F(HolderRules, LoadedHoldersMeasureTheirPicturesAndOwnThem) {
@@ -132,54 +132,54 @@ TEST_F(HolderRules, LoadedHoldersMeasureTheirPicturesAndOwnThem) {
         ASSERT_NE(h->picture(), nullptr) << h->label();
         EXPECT_EQ(h->picture()->owner, h->label());
         if (!h->stretches()) {
-            EXPECT_EQ(h->Width, h->picture()->width * 15.0f) << h->label();
-            EXPECT_EQ(h->Height, h->picture()->height * 15.0f) << h->label();
+            EXPECT_EQ(h->width, h->picture()->width * 15.0f) << h->label();
+            EXPECT_EQ(h->height, h->picture()->height * 15.0f) << h->label();
         }
     }
 }
 
 TEST_F(HolderRules, EqualPixelsAreStillDifferentPictures) {
     // Image3(1), (3) and (4) look alike; only (4) is (4).
-    EXPECT_EQ(w.Image3(1).picture()->rgb, w.Image3(4).picture()->rgb);
-    EXPECT_EQ(w.Image3(3).picture()->rgb, w.Image3(4).picture()->rgb);
-    EXPECT_EQ(w.fennet_wait(0).picture()->rgb, w.fennet_wait(17).picture()->rgb);
-    EXPECT_EQ(w.imgSaver(0).picture()->rgb, w.imgSaver(9).picture()->rgb);
-    Holder& main = w.imgSaver(0);
-    main.show_picture_of(w.Image3(1));
-    EXPECT_FALSE(main.shows(w.Image3(4)));
-    main.show_picture_of(w.Image3(4));
-    EXPECT_TRUE(main.shows(w.Image3(4)));
-    EXPECT_FALSE(main.shows(w.Image3(1)));
+    EXPECT_EQ(w.hero_idle(1).picture()->rgb, w.hero_idle(4).picture()->rgb);
+    EXPECT_EQ(w.hero_idle(3).picture()->rgb, w.hero_idle(4).picture()->rgb);
+    EXPECT_EQ(w.fox_yawn(0).picture()->rgb, w.fox_yawn(17).picture()->rgb);
+    EXPECT_EQ(w.main_sprite().picture()->rgb, w.second_sprite().picture()->rgb);
+    Holder& main = w.main_sprite();
+    main.show_picture_of(w.hero_idle(1));
+    EXPECT_FALSE(main.shows(w.hero_idle(4)));
+    main.show_picture_of(w.hero_idle(4));
+    EXPECT_TRUE(main.shows(w.hero_idle(4)));
+    EXPECT_FALSE(main.shows(w.hero_idle(1)));
 }
 
 TEST_F(HolderRules, AHolderTakesThePictureSizeAtOnceAndKeepsItsCorner) {
-    Holder& main = w.imgSaver(0);
-    main.Left = 100;
-    main.Top = 200;
-    main.show_picture_of(w.Image11(1));
-    EXPECT_EQ(main.Width, 5595);
-    EXPECT_EQ(main.Height, 1515);
-    EXPECT_EQ(main.Left, 100);
-    EXPECT_EQ(main.Top, 200);
-    EXPECT_EQ(main.picture(), w.Image11(1).picture());   // shared, not copied
+    Holder& main = w.main_sprite();
+    main.left = 100;
+    main.top = 200;
+    main.show_picture_of(w.plane_left(1));
+    EXPECT_EQ(main.width, 5595);
+    EXPECT_EQ(main.height, 1515);
+    EXPECT_EQ(main.left, 100);
+    EXPECT_EQ(main.top, 200);
+    EXPECT_EQ(main.picture(), w.plane_left(1).picture());   // shared, not copied
 
-    Holder& second = w.imgSaver(9);
-    ASSERT_FALSE(second.Visible);
-    second.show_picture_of(w.Vornhix_1(1));
-    EXPECT_EQ(second.Width, 2355);
-    EXPECT_EQ(second.Height, 2055);
+    Holder& second = w.second_sprite();
+    ASSERT_FALSE(second.visible);
+    second.show_picture_of(w.pod_right(1));
+    EXPECT_EQ(second.width, 2355);
+    EXPECT_EQ(second.height, 2055);
 }
 
 TEST_F(HolderRules, TheStretchedPodKeepsItsSize) {
-    Holder& pod = w.vornhix_left(0);
-    pod.show_picture_of(w.Vornhix_1(2));
-    EXPECT_EQ(pod.Width, 1185);
-    EXPECT_EQ(pod.Height, 1035);
-    pod.Width = 2355;
-    pod.Height = 2055;
-    pod.show_picture_of(w.vornhix_left(3));
-    EXPECT_EQ(pod.Width, 2355);
-    EXPECT_EQ(pod.Height, 2055);
+    Holder& pod = w.pod_left(0);
+    pod.show_picture_of(w.pod_right(2));
+    EXPECT_EQ(pod.width, 1185);
+    EXPECT_EQ(pod.height, 1035);
+    pod.width = 2355;
+    pod.height = 2055;
+    pod.show_picture_of(w.pod_left(3));
+    EXPECT_EQ(pod.width, 2355);
+    EXPECT_EQ(pod.height, 2055);
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Module1.h"
 #include "engine/player.h"
+#include "engine/startup.h"
 #include "tests/support/player_probe.h"
 #include "tests/support/sim_run.h"
 #include "tests/trace/trace_format.h"
@@ -48,9 +48,9 @@ SimConfig config_for(int width_px, int height_px) {
 // so that exactly its own pauses are recorded.
 PlayedIntro play_intro(IntroOptions o = {}) {
     SimPlatform platform(config_for(o.width_px, o.height_px));
-    frmSaver window(platform);
+    SaverWindow window(platform);
     platform.attach(window);
-    Module1::prepare_saver(window, platform);
+    startup::prepare_saver(window, platform);
     platform.seed_random_from_clock();
 
     PlayedIntro out;
@@ -279,7 +279,7 @@ std::vector<std::string> intro_lines_of_run(const std::optional<std::string>& se
                 .seconds = 30,
                 .events = {},
                 .record = false,
-                .on_pause = [&](const frmSaver& w, std::int64_t t) {
+                .on_pause = [&](const SaverWindow& w, std::int64_t t) {
                     append_trace_line(lines.emplace_back(), t, w);
                     if (lines.size() == count) throw StopRun{};
                 }});

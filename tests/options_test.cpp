@@ -16,22 +16,22 @@
 #include <unistd.h>
 
 #include "engine/settings.h"
-#include "options/config_logic.h"
+#include "options/options_logic.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using zelvo::ConfigLogic;
+using zelvo::OptionsLogic;
 
 // Remembers every box, every ending and every option change in order.
-struct RecordingHost : zelvo::ConfigHost {
+struct RecordingHost : zelvo::OptionsHost {
     std::vector<std::string> boxes;
     std::optional<int> ended;
     std::vector<std::string> changes;
     // The state the dialog was in when each box came up.
     std::vector<int> on_at_box;
     std::vector<double> choice_at_box;
-    const ConfigLogic* logic = nullptr;
+    const OptionsLogic* logic = nullptr;
 
     void message_box(const std::string& text) override {
         EXPECT_FALSE(ended) << "a box after the program ended: " << text;
@@ -84,7 +84,7 @@ protected:
 
     // The dialog under test, reading and writing the settings file under the
     // temporary HOME; made afresh after restart().
-    ConfigLogic& dialog() {
+    OptionsLogic& dialog() {
         if (!dialog_) {
             dialog_.emplace(host_, path_);
             host_.logic = &*dialog_;
@@ -100,7 +100,7 @@ protected:
     std::optional<std::string> old_home_;
     fs::path path_;
     RecordingHost host_;
-    std::optional<ConfigLogic> dialog_;
+    std::optional<OptionsLogic> dialog_;
 };
 
 struct LoadCase {
@@ -140,16 +140,16 @@ TEST_F(OptionsDialog, LoadsEachStoredValueAndOkayWritesTheChoiceBack) {
         fs::remove_all(path_.parent_path());
         if (c.content) store(*c.content);
         restart();
-        ConfigLogic& d = dialog();
+        OptionsLogic& d = dialog();
 
-        ASSERT_TRUE(d.Form_Load());
+        ASSERT_TRUE(d.on_load());
         expect_only_on(c.option_on);
         EXPECT_DOUBLE_EQ(d.sequence_choice(), c.choice);
         const std::vector<std::string> warning{std::string(zelvo::kVornhixWarning)};
         EXPECT_EQ(host_.boxes, c.option_on == 7 ? warning : std::vector<std::string>{});
         EXPECT_FALSE(host_.ended);
 
-        d.Command1_Click();
+        d.on_okay_click();
         EXPECT_EQ(host_.ended, 0);
         EXPECT_EQ(stored(), c.written);
         // Nothing but the settings file is left in the folder.
@@ -159,7 +159,7 @@ TEST_F(OptionsDialog, LoadsEachStoredValueAndOkayWritesTheChoiceBack) {
 
 TEST_F(OptionsDialog, StoredSevenWarnsWhileLoadingWithTheOptionAlreadyOn) {
     store("7\r\n");
-    ASSERT_TRUE(dialog().Form_Load());
+    ASSERT_TRUE(dialog().on_load());
     ASSERT_EQ(host_.boxes.size(), 1u);
     EXPECT_EQ(host_.boxes[0], "Due to code complexity, Some errors have been observed with this option.");
     EXPECT_EQ(host_.on_at_box[0], 7);
@@ -172,8 +172,8 @@ TEST_F(OptionsDialog, ChoosingAnyOptionLeavesOnlyItOnAcrossBothContainers) {
             SCOPED_TRACE(std::to_string(from) + " -> " + std::to_string(to));
             store(std::to_string(from) + "\r\n");
             restart();
-            ConfigLogic& d = dialog();
-            ASSERT_TRUE(d.Form_Load());
+            OptionsLogic& d = dialog();
+            ASSERT_TRUE(d.on_load());
             const std::size_t boxes_after_load = host_.boxes.size();
 
             d.set_option(to, true);
@@ -193,20 +193,20 @@ TEST_F(OptionsDialog, ChoosingAnyOptionLeavesOnlyItOnAcrossBothContainers) {
 
 TEST_F(OptionsDialog, AContainerClearsOnlyItsOwnOptionsTheHandlerClearsTheRest) {
     store("1\r\n");  // "The Blue Zipple!!!" lies on the window
-    ASSERT_TRUE(dialog().Form_Load());
+    ASSERT_TRUE(dialog().on_load());
     host_.changes.clear();
-    dialog().set_option(zelvo::seq_pop_goes_the_zelvo, true);  // in Frame1
+    dialog().set_option(zelvo::seq_pop_goes_the_zelvo, true);  // in Frame
     // The window's option goes off only when the handler walks all ten.
     EXPECT_EQ(host_.changes, (std::vector<std::string>{"on 2", "off 1"}));
 
     host_.changes.clear();
-    dialog().set_option(zelvo::seq_little, true);  // in Frame1 too
+    dialog().set_option(zelvo::seq_little, true);  // in Frame too
     EXPECT_EQ(host_.changes, (std::vector<std::string>{"off 2", "on 10"}));
 }
 
 TEST_F(OptionsDialog, TurningAnOptionOffRunsNoHandler) {
     store("4\r\n");
-    ASSERT_TRUE(dialog().Form_Load());
+    ASSERT_TRUE(dialog().on_load());
     dialog().set_option(4, false);
     expect_only_on(0);
     EXPECT_DOUBLE_EQ(dialog().sequence_choice(), 4);
@@ -214,15 +214,15 @@ TEST_F(OptionsDialog, TurningAnOptionOffRunsNoHandler) {
 
 TEST_F(OptionsDialog, ChoosingTenThenOkayIsWhatTheNextOpeningShows) {
     store("3\r\n");
-    ASSERT_TRUE(dialog().Form_Load());
+    ASSERT_TRUE(dialog().on_load());
     dialog().set_option(zelvo::seq_little, true);
-    dialog().Command1_Click();
+    dialog().on_okay_click();
     EXPECT_EQ(host_.ended, 0);
     EXPECT_EQ(stored(), "10\r\n");
 
     RecordingHost again;
-    ConfigLogic reopened(again, path_);
-    ASSERT_TRUE(reopened.Form_Load());
+    OptionsLogic reopened(again, path_);
+    ASSERT_TRUE(reopened.on_load());
     EXPECT_EQ(reopened.option_on(), 10);
 }
 
@@ -232,7 +232,7 @@ TEST_F(OptionsDialog, ClosingTheWindowLeavesTheFileAsItWas) {
         fs::remove_all(path_.parent_path());
         if (content) store(*content);
         restart();
-        ASSERT_TRUE(dialog().Form_Load());
+        ASSERT_TRUE(dialog().on_load());
         dialog().set_option(2, true);
         dialog().set_option(9, true);
         dialog().window_closed();
@@ -246,14 +246,14 @@ TEST_F(OptionsDialog, ClosingTheWindowLeavesTheFileAsItWas) {
 
 TEST_F(OptionsDialog, AFailedWriteIsReportedAndLeavesTheOldContent) {
     store("3\r\n");
-    ASSERT_TRUE(dialog().Form_Load());
+    ASSERT_TRUE(dialog().on_load());
     dialog().set_option(6, true);
     // A folder where the file should be: the new file cannot be renamed over it.
     fs::remove(path_);
     fs::create_directory(path_);
     std::ofstream(path_ / "keep") << "x";
 
-    dialog().Command1_Click();
+    dialog().on_okay_click();
     EXPECT_EQ(host_.ended, 1);
     ASSERT_EQ(host_.boxes.size(), 1u);
     EXPECT_NE(host_.boxes[0].find(path_.string()), std::string::npos) << host_.boxes[0];
@@ -267,12 +267,12 @@ TEST_F(OptionsDialog, AFailedWriteIsReportedAndLeavesTheOldContent) {
 TEST_F(OptionsDialog, AFailedWriteInAReadOnlyFolderKeepsTheOldFile) {
     if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes into read-only folders";
     store("3\r\n");
-    ASSERT_TRUE(dialog().Form_Load());
+    ASSERT_TRUE(dialog().on_load());
     dialog().set_option(6, true);
     fs::permissions(path_.parent_path(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
 
-    dialog().Command1_Click();
+    dialog().on_okay_click();
     EXPECT_EQ(host_.ended, 1);
     ASSERT_EQ(host_.boxes.size(), 1u);
     EXPECT_NE(host_.boxes[0].find(path_.string()), std::string::npos) << host_.boxes[0];
@@ -281,7 +281,7 @@ TEST_F(OptionsDialog, AFailedWriteInAReadOnlyFolderKeepsTheOldFile) {
 
 TEST_F(OptionsDialog, AnUnreadableFileEndsTheProgramWithAReportAndNoChoice) {
     fs::create_directories(path_);
-    EXPECT_FALSE(dialog().Form_Load());
+    EXPECT_FALSE(dialog().on_load());
     EXPECT_EQ(host_.ended, 1);
     ASSERT_EQ(host_.boxes.size(), 1u);
     EXPECT_NE(host_.boxes[0].find(path_.string()), std::string::npos) << host_.boxes[0];
@@ -291,10 +291,10 @@ TEST_F(OptionsDialog, AnUnreadableFileEndsTheProgramWithAReportAndNoChoice) {
 
 TEST_F(OptionsDialog, EachMenuItemShowsItsOneLineBoxAndChangesNothing) {
     store("8\r\n");
-    ASSERT_TRUE(dialog().Form_Load());
-    ConfigLogic& d = dialog();
-    const std::vector<void (ConfigLogic::*)()> items{&ConfigLogic::author_info_Click, &ConfigLogic::info_added_Click,
-                                                     &ConfigLogic::web_info_Click, &ConfigLogic::info_about_Click};
+    ASSERT_TRUE(dialog().on_load());
+    OptionsLogic& d = dialog();
+    const std::vector<void (OptionsLogic::*)()> items{&OptionsLogic::on_author_click, &OptionsLogic::on_contributors_click,
+                                                     &OptionsLogic::on_web_sites_click, &OptionsLogic::on_about_click};
     for (auto item : items) (d.*item)();
 
     ASSERT_EQ(host_.boxes.size(), 4u);

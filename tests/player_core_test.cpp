@@ -35,17 +35,17 @@ TEST_F(PlayerCore, PausesLastJustPastTheirDelay) {
 }
 
 TEST_F(PlayerCore, AFrameWaitPausesEvenWhenTheFrameIsOnShow) {
-    frmSaver& w = *rig.window;
+    SaverWindow& w = *rig.window;
     w.scene = 0;   // no animation: the frame stays
-    w.imgSaver(0).show_picture_of(w.Image3(4));
-    const auto shows_4 = [&] { return w.imgSaver(0).shows(w.Image3(4)); };
+    w.main_sprite().show_picture_of(w.hero_idle(4));
+    const auto shows_4 = [&] { return w.main_sprite().shows(w.hero_idle(4)); };
     EXPECT_EQ(elapsed_us([&] { probe.frame_wait(shows_4, SequencePlayer::kHopPause); }), 301'000);
 
     // Under the idle scene the wait ends only on element 4 itself, never on
     // the equal-looking 1 or 3, and always at the end of a pause.
     w.scene = 3;
     w.frame_no = 0;
-    w.imgSaver(0).show_picture_of(w.Image3(1));
+    w.main_sprite().show_picture_of(w.hero_idle(1));
     probe.frame_wait(shows_4, SequencePlayer::kStepPause);
     EXPECT_TRUE(shows_4());
 }
@@ -117,7 +117,7 @@ TEST(PlayerRandom, DrawsAfterEveryBlockAndNeverReachesTheEndlessOnes) {
     const std::set<int> unreachable = {14, 15, 16, 18, 19, 22, 30};
     std::set<int> seen;
     SimRun run({.settings = "9", .seconds = 3 * 3600, .record = false,
-                .on_pause = [&](const frmSaver& w, std::int64_t) { seen.insert(w.scene); }});
+                .on_pause = [&](const SaverWindow& w, std::int64_t) { seen.insert(w.scene); }});
     EXPECT_TRUE(run.time_up);
     for (int scene : seen) EXPECT_FALSE(unreachable.count(scene)) << scene;
 }

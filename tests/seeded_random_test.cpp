@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "platform/seeded_random.h"
+#include "desktop/seeded_random.h"
 
 namespace zelvo {
 namespace {

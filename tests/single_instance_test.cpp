@@ -6,7 +6,7 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "platform/single_instance.h"
+#include "desktop/single_instance.h"
 
 namespace zelvo {
 namespace {

@@ -2,8 +2,8 @@
 // main sprite, the single instance, and the fourth event of a kind.
 #include <gtest/gtest.h>
 
-#include "engine/Module1.h"
-#include "engine/frmSaver.h"
+#include "engine/saver_window.h"
+#include "engine/startup.h"
 #include "tests/support/sim_run.h"
 
 namespace zelvo {
@@ -12,29 +12,29 @@ namespace {
 TEST(Startup, OnlyTheExactSwitchesStartAnything) {
     struct Case {
         const char* arguments;
-        Module1::Mode mode;
+        startup::Mode mode;
     };
     const Case cases[] = {
-        {"/c", Module1::Mode::Configure}, {"/s", Module1::Mode::Saver},
-        {"", Module1::Mode::None},        {"/S", Module1::Mode::None},
-        {"/C", Module1::Mode::None},      {"/s ", Module1::Mode::None},
-        {" /s", Module1::Mode::None},     {"/c:1", Module1::Mode::None},
-        {"/sx", Module1::Mode::None},     {"/c /s", Module1::Mode::None},
-        {"/p 1234", Module1::Mode::None},
+        {"/c", startup::Mode::Configure}, {"/s", startup::Mode::Saver},
+        {"", startup::Mode::None},        {"/S", startup::Mode::None},
+        {"/C", startup::Mode::None},      {"/s ", startup::Mode::None},
+        {" /s", startup::Mode::None},     {"/c:1", startup::Mode::None},
+        {"/sx", startup::Mode::None},     {"/c /s", startup::Mode::None},
+        {"/p 1234", startup::Mode::None},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Module1::mode_for(c.arguments), c.mode) << '"' << c.arguments << '"';
+        EXPECT_EQ(startup::mode_for(c.arguments), c.mode) << '"' << c.arguments << '"';
 
         SimRig rig(640, 480, "5", 1'000'000);
         SimPlatform& platform = *rig.platform;
         bool time_up = false;
         try {
-            EXPECT_EQ(Module1::Main(c.arguments, platform), 0);
+            EXPECT_EQ(startup::run(c.arguments, platform), 0);
         } catch (const RunTimeUp&) {
             time_up = true;   // only a saver plays until the time is up
         }
-        EXPECT_EQ(time_up, c.mode == Module1::Mode::Saver) << c.arguments;
-        EXPECT_EQ(platform.options_shown(), c.mode == Module1::Mode::Configure) << c.arguments;
+        EXPECT_EQ(time_up, c.mode == startup::Mode::Saver) << c.arguments;
+        EXPECT_EQ(platform.options_shown(), c.mode == startup::Mode::Configure) << c.arguments;
     }
 }
 
@@ -42,26 +42,26 @@ TEST(Startup, ArgumentsAreJoinedWithSingleBlanks) {
     const char* one[] = {"Zelvo3", "/s"};
     const char* blank[] = {"Zelvo3", "/s "};
     const char* two[] = {"Zelvo3", "/c", "1"};
-    EXPECT_EQ(Module1::join_arguments(2, one), "/s");
-    EXPECT_EQ(Module1::join_arguments(2, blank), "/s ");
-    EXPECT_EQ(Module1::join_arguments(3, two), "/c 1");
-    EXPECT_EQ(Module1::join_arguments(1, one), "");
+    EXPECT_EQ(startup::join_arguments(2, one), "/s");
+    EXPECT_EQ(startup::join_arguments(2, blank), "/s ");
+    EXPECT_EQ(startup::join_arguments(3, two), "/c 1");
+    EXPECT_EQ(startup::join_arguments(1, one), "");
 }
 
 TEST(Startup, TheSaverCentresTheMainSpriteBeforeTheFirstPause) {
     // Main puts the sprite in the middle of a 9600 x 7200 twip screen, half
     // twips kept.
     SimRig rig;
-    Module1::prepare_saver(*rig.window, *rig.platform);
-    EXPECT_EQ(rig.window->imgSaver(0).Top, 3202.5f);
-    EXPECT_EQ(rig.window->imgSaver(0).Left, 4387.5f);
-    for (int i = 1; i <= 9; ++i) EXPECT_FALSE(rig.window->imgSaver(i).Visible);
+    startup::prepare_saver(*rig.window, *rig.platform);
+    EXPECT_EQ(rig.window->main_sprite().top, 3202.5f);
+    EXPECT_EQ(rig.window->main_sprite().left, 4387.5f);
+    for (int i = 1; i <= 9; ++i) EXPECT_FALSE(rig.window->display_slots(i).visible);
 }
 
 TEST(Startup, ASecondSaverEndsAtOnce) {
     SimRig rig;
     rig.platform->set_another_instance(true);
-    EXPECT_EQ(Module1::Main("/s", *rig.platform), 0);
+    EXPECT_EQ(startup::run("/s", *rig.platform), 0);
     EXPECT_EQ(rig.platform->now_us(), SimConfig{}.start_us);   // no player ran
 }
 

@@ -13,10 +13,10 @@ constexpr std::int16_t kPasses = 6;
 void SequencePlayer::block_blown_runs() {
     Holder& hero = main_sprite();
     do {
-        hero.Top = random_top();
+        hero.top = random_top();
         w_.scene = kSceneBlownRight;
         run_right(0.0f, kRunStep);
-        hero.Top = random_top();
+        hero.top = random_top();
         w_.scene = kSceneBlownLeft;
         run_left();
         ++w_.pass_count;

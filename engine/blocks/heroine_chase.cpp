@@ -32,29 +32,29 @@ void SequencePlayer::block_heroine_chase() {
 void SequencePlayer::start_heroine_pass() {
     Holder& heroine = main_sprite();
     Holder& hero = second_sprite();
-    heroine.Top = random_top();
-    hero.Top = random_top();
+    heroine.top = random_top();
+    hero.top = random_top();
     w_.second_dir = static_cast<std::int16_t>(roll(kDirectionDraw));
     w_.main_dir = static_cast<std::int16_t>(roll(kDirectionDraw));
 
     // A draw of exactly 10 keeps that runner where the last pass left it.
-    if (w_.main_dir > kRightwardFrom) heroine.Left = 0.0f;
-    else if (w_.main_dir < kRightwardFrom) heroine.Left = window_width();
-    if (w_.second_dir < kRightwardFrom) hero.Left = 2.0f * hero.Width;
-    else if (w_.second_dir > kRightwardFrom) hero.Left = window_width() - 2.0f * hero.Width;
-    hero.Visible = true;
+    if (w_.main_dir > kRightwardFrom) heroine.left = 0.0f;
+    else if (w_.main_dir < kRightwardFrom) heroine.left = window_width();
+    if (w_.second_dir < kRightwardFrom) hero.left = 2.0f * hero.width;
+    else if (w_.second_dir > kRightwardFrom) hero.left = window_width() - 2.0f * hero.width;
+    hero.visible = true;
 }
 
 void SequencePlayer::heroine_chase_step() {
     Holder& heroine = main_sprite();
     Holder& hero = second_sprite();
-    heroine.Left += w_.main_dir >= kRightwardFrom ? kHeroineStep : -kHeroineStep;
-    hero.Left += w_.second_dir >= kRightwardFrom ? kHeroStep : -kHeroStep;
+    heroine.left += w_.main_dir >= kRightwardFrom ? kHeroineStep : -kHeroineStep;
+    hero.left += w_.second_dir >= kRightwardFrom ? kHeroStep : -kHeroStep;
 
     // He runs away from her; with equal Lefts he keeps his way.
-    if (heroine.Left > hero.Left) w_.second_dir = kFleeLeft;
+    if (heroine.left > hero.left) w_.second_dir = kFleeLeft;
     if (heroine_catches_hero()) play_catch();
-    if (heroine.Left < hero.Left) w_.second_dir = kFleeRight;
+    if (heroine.left < hero.left) w_.second_dir = kFleeRight;
 
     pause(kStepPause);
 }
@@ -66,12 +66,12 @@ bool SequencePlayer::heroine_pass_ended() {
     // A rightward pass that starts where she stood, off the left edge after a
     // leftward one, runs on to the limit like any other.
     const bool leftward = w_.main_dir < kRightwardFrom;
-    return heroine.Left + heroine.Width > kRightLimit || (leftward && gone_off_left(heroine));
+    return heroine.left + heroine.width > kRightLimit || (leftward && gone_off_left(heroine));
 }
 
 bool SequencePlayer::within_reach(const Holder& a, const Holder& b) {
-    return b.Left <= a.Left + a.Width && b.Left >= a.Left - a.Width &&
-           b.Top <= a.Top + a.Height && b.Top >= a.Top - a.Height;
+    return b.left <= a.left + a.width && b.left >= a.left - a.width &&
+           b.top <= a.top + a.height && b.top >= a.top - a.height;
 }
 
 bool SequencePlayer::heroine_catches_hero() {
@@ -83,12 +83,12 @@ bool SequencePlayer::heroine_catches_hero() {
 void SequencePlayer::play_catch() {
     Holder& heroine = main_sprite();
     Holder& hero = second_sprite();
-    Holder& hug = w_.quenna_catch(0);
-    hug.Left = hero.Left;
-    hug.Top = hero.Top;
-    heroine.Visible = false;
-    hero.Visible = false;
-    hug.Visible = true;
+    Holder& hug = w_.heroine_hug(0);
+    hug.left = hero.left;
+    hug.top = hero.top;
+    heroine.visible = false;
+    hero.visible = false;
+    hug.visible = true;
 
     w_.pass_count = 0;
     w_.scene = kSceneCatch;
@@ -98,9 +98,9 @@ void SequencePlayer::play_catch() {
     } while (w_.pass_count != kCatchPauses);
     w_.pass_count = 0;
 
-    hug.Visible = false;
-    hero.Visible = true;
-    heroine.Visible = true;
+    hug.visible = false;
+    hero.visible = true;
+    heroine.visible = true;
     start_scene_from_first_frames(kSceneChase);
 }
 

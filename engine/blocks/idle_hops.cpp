@@ -10,10 +10,10 @@ constexpr std::int16_t kHops = 31;
 
 void SequencePlayer::block_idle_hops() {
     Holder& hero = main_sprite();
-    hero.Top = random_top();
+    hero.top = random_top();
     w_.scene = kSceneIdle;
-    hero.Left = random_left();
-    do hop_after(w_.Image3(4));
+    hero.left = random_left();
+    do hop_after(w_.hero_idle(4));
     while (w_.pass_count < kHops);
     re_pick();
 }

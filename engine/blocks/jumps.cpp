@@ -16,13 +16,13 @@ constexpr std::int16_t kJumps = 11;
 void SequencePlayer::block_jumps() {
     Holder& hero = main_sprite();
     do {
-        hero.Top = kJumpStart;
+        hero.top = kJumpStart;
         w_.scene = kSceneRise;
-        hero.show_picture_of(w_.Image5);   // the rise scene animates nothing
-        hero.Left = random_left();
+        hero.show_picture_of(w_.hero_spring);   // the rise scene animates nothing
+        hero.left = random_left();
         rise();
         w_.scene = kScenePop;
-        frame_wait([&] { return main_shows(w_.Image6(3)); }, kStepPause);
+        frame_wait([&] { return main_shows(w_.hero_pop(3)); }, kStepPause);
         w_.scene = kSceneFall;
         fall();
         ++w_.pass_count;
@@ -36,16 +36,16 @@ void SequencePlayer::rise() {
     Holder& hero = main_sprite();
     do {
         pause(kStepPause);
-        hero.Top -= hero.Height;
-    } while (!(hero.Top <= window_top()));
+        hero.top -= hero.height;
+    } while (!(hero.top <= window_top()));
 }
 
 void SequencePlayer::fall() {
     Holder& hero = main_sprite();
     do {
         pause(kStepPause);
-        hero.Top += hero.Height;
-    } while (!(hero.Top > window_height()));
+        hero.top += hero.height;
+    } while (!(hero.top > window_height()));
 }
 
 }  // namespace zelvo

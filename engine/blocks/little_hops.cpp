@@ -27,21 +27,21 @@ void SequencePlayer::start_little_cycle() {
     w_.scene = kSceneLittle;
     p_.seed_random_from_clock();
     w_.little_pick = static_cast<std::int16_t>(roll(kFigureDraw));
-    main_sprite().Left = random_left();
-    main_sprite().Top = random_top();
+    main_sprite().left = random_left();
+    main_sprite().top = random_top();
 }
 
 void SequencePlayer::little_hop() {
     p_.seed_random_from_clock();
     frame_wait([this] { return main_shows_little_hop_frame(); }, kHopPause);
     if (w_.pass_count < kHopCountCeiling) ++w_.pass_count;
-    main_sprite().Top = random_top();
-    main_sprite().Left = random_left();
+    main_sprite().top = random_top();
+    main_sprite().left = random_left();
 }
 
 bool SequencePlayer::main_shows_little_hop_frame() const {
     // Either figure's second frame will do, whichever figure was drawn.
-    return main_shows(w_.little_grum(2)) || main_shows(w_.little_zel(2));
+    return main_shows(w_.little_echidna(2)) || main_shows(w_.little_hero(2));
 }
 
 }  // namespace zelvo

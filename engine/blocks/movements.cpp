@@ -6,15 +6,15 @@ namespace zelvo {
 
 void SequencePlayer::run_right(float from_left, float step) {
     Holder& hero = main_sprite();
-    hero.Left = from_left;
+    hero.left = from_left;
     do {
-        hero.Left += step;
+        hero.left += step;
         pause(kStepPause);
-    } while (!(hero.Left + hero.Width > kRightLimit));
+    } while (!(hero.left + hero.width > kRightLimit));
 }
 
 void SequencePlayer::run_along_top(std::int16_t scene) {
-    main_sprite().Top = window_top();
+    main_sprite().top = window_top();
     w_.scene = scene;
     run_right(random_left(), kRunStep);
 }
@@ -22,49 +22,49 @@ void SequencePlayer::run_along_top(std::int16_t scene) {
 void SequencePlayer::island_passes(std::int16_t scene, float step) {
     constexpr std::int16_t kPasses = 4;
     do {
-        main_sprite().Top = random_top();
+        main_sprite().top = random_top();
         place_island_over_runner();
         w_.scene = scene;
         run_right(0.0f, step);
         ++w_.pass_count;
     } while (w_.pass_count < kPasses);
-    w_.floating_island.Visible = false;
+    w_.floating_island.visible = false;
 }
 
 void SequencePlayer::run_left() {
     Holder& hero = main_sprite();
-    hero.Left = window_width();
+    hero.left = window_width();
     do {
-        hero.Left -= kRunStep;
+        hero.left -= kRunStep;
         pause(kStepPause);
-    } while (!(hero.Left + hero.Width < 0.0f));
+    } while (!(hero.left + hero.width < 0.0f));
 }
 
 void SequencePlayer::sweep() {
     Holder& hero = main_sprite();
     do {
-        hero.Left = 0.0f;
+        hero.left = 0.0f;
         do {
-            hero.Left += hero.Width;
+            hero.left += hero.width;
             pause(kStepPause);
-        } while (!(hero.Left + hero.Width > kRightLimit));
-        hero.Top += hero.Height;
-    } while (!(hero.Top + hero.Height > window_height()));
+        } while (!(hero.left + hero.width > kRightLimit));
+        hero.top += hero.height;
+    } while (!(hero.top + hero.height > window_height()));
 }
 
 void SequencePlayer::hop_after(const Holder& frame) {
     frame_wait([&] { return main_shows(frame); }, kHopPause);
     ++w_.pass_count;
     Holder& hero = main_sprite();
-    hero.Top = random_top();
-    hero.Left = random_left();
+    hero.top = random_top();
+    hero.left = random_left();
 }
 
 void SequencePlayer::place_island_over_runner() {
     const Holder& runner = main_sprite();
-    w_.floating_island.Top = runner.Top - runner.Height;
-    w_.floating_island.Left = window_width() / 2.0f;
-    w_.floating_island.Visible = true;
+    w_.floating_island.top = runner.top - runner.height;
+    w_.floating_island.left = window_width() / 2.0f;
+    w_.floating_island.visible = true;
 }
 
 }  // namespace zelvo

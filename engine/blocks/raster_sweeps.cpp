@@ -10,10 +10,10 @@ constexpr std::int16_t kSceneSpeedSweep = 12;
 }
 
 void SequencePlayer::block_raster_sweeps() {
-    main_sprite().Top = window_top();
+    main_sprite().top = window_top();
     w_.scene = kSceneBallSweep;
     sweep();
-    main_sprite().Top = random_top();
+    main_sprite().top = random_top();
     w_.scene = kSceneSpeedSweep;
     sweep();
     re_pick();

@@ -10,7 +10,7 @@ constexpr std::int16_t kPasses = 4;
 
 void SequencePlayer::block_somersault_runs() {
     do {
-        main_sprite().Top = random_top();
+        main_sprite().top = random_top();
         w_.scene = kSceneSomersault;
         run_right(0.0f, kRunStep);
         ++w_.pass_count;

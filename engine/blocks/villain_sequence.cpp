@@ -44,49 +44,49 @@ void SequencePlayer::pod_passes(bool enlarged) {
 }
 
 void SequencePlayer::pod_pass(bool enlarged) {
-    Holder& pod = w_.vornhix_left(0);
-    main_sprite().Visible = false;
+    Holder& pod = w_.pod_left(0);
+    main_sprite().visible = false;
 
     w_.scene = kScenePodLeftward;
     // Placed from the size it has now: in the first cycle the enlarged pod
     // therefore starts partly beyond the right edge.
-    pod.Left = window_width() - pod.Width;
-    pod.Top = random_top();
-    pod.Visible = true;
+    pod.left = window_width() - pod.width;
+    pod.top = random_top();
+    pod.visible = true;
     if (enlarged) {
         // Never undone: later cycles cross with the enlarged pod throughout.
-        pod.Width = kEnlargedPodWidth;
-        pod.Height = kEnlargedPodHeight;
+        pod.width = kEnlargedPodWidth;
+        pod.height = kEnlargedPodHeight;
     }
     pod_crosses_leftward();
 
     w_.scene = kScenePodRightward;
-    pod.Left = pod.Width;
-    pod.Top = random_top();
-    pod.Visible = true;
+    pod.left = pod.width;
+    pod.top = random_top();
+    pod.visible = true;
     pod_crosses_rightward();
 
-    main_sprite().Visible = true;
+    main_sprite().visible = true;
 }
 
 void SequencePlayer::pod_crosses_leftward() {
-    Holder& pod = w_.vornhix_left(0);
+    Holder& pod = w_.pod_left(0);
     do {
-        pod.Left -= kPodStep;
+        pod.left -= kPodStep;
         pause(kStepPause);
-    } while (!(pod.Left - pod.Width < 0.0f));
+    } while (!(pod.left - pod.width < 0.0f));
 }
 
 void SequencePlayer::pod_crosses_rightward() {
-    Holder& pod = w_.vornhix_left(0);
+    Holder& pod = w_.pod_left(0);
     do {
-        pod.Left += kPodStep;
+        pod.left += kPodStep;
         pause(kStepPause);
-    } while (!(pod.Left + pod.Width > window_width()));
+    } while (!(pod.left + pod.width > window_width()));
 }
 
 void SequencePlayer::villain_chase() {
-    w_.vornhix_left(0).Visible = false;
+    w_.pod_left(0).visible = false;
     start_scene_from_first_frames(kSceneChase);
     w_.pass_target = static_cast<std::int16_t>(roll(kPassTargetDraw));
     // Reaching the target, not meeting it exactly, ends the chase, so that a
@@ -97,8 +97,8 @@ void SequencePlayer::villain_chase() {
 }
 
 void SequencePlayer::chase_pass() {
-    main_sprite().Top = random_top();
-    second_sprite().Top = random_top();
+    main_sprite().top = random_top();
+    second_sprite().top = random_top();
     w_.main_dir = static_cast<std::int16_t>(roll(kDirectionDraw));
     choose_chase_character();
     run_chase_pass();
@@ -125,20 +125,20 @@ void SequencePlayer::run_chase_pass() {
     const bool leftward = chase_runs_leftward();
     // The pod starts two of its own widths out of view, with the width it has now.
     if (leftward) {
-        chased.Left = window_width();
-        pod.Left = window_width() + 2.0f * pod.Width;
+        chased.left = window_width();
+        pod.left = window_width() + 2.0f * pod.width;
     } else {
-        chased.Left = 0.0f;
-        pod.Left = -2.0f * pod.Width;
+        chased.left = 0.0f;
+        pod.left = -2.0f * pod.width;
     }
-    pod.Visible = true;
+    pod.visible = true;
     do {
-        chased.Left += leftward ? -kChasedStep : kChasedStep;
-        pod.Left += leftward ? -kPursuerStep : kPursuerStep;
+        chased.left += leftward ? -kChasedStep : kChasedStep;
+        pod.left += leftward ? -kPursuerStep : kPursuerStep;
         pause(kStepPause);
     } while (!chase_pass_ended());
     ++w_.pass_count;
-    pod.Visible = false;
+    pod.visible = false;
 }
 
 bool SequencePlayer::chase_pass_ended() {
@@ -146,7 +146,7 @@ bool SequencePlayer::chase_pass_ended() {
     // On a narrow window a leftward runner's right edge never reaches the
     // limit; once wholly off the left edge there is nothing more to show.
     // A rightward pass ends at the limit only.
-    return chased.Left + chased.Width > kRightLimit || (chase_runs_leftward() && gone_off_left(chased));
+    return chased.left + chased.width > kRightLimit || (chase_runs_leftward() && gone_off_left(chased));
 }
 
 }  // namespace zelvo

@@ -11,9 +11,9 @@ constexpr std::int16_t kHops = 31;
 void SequencePlayer::block_yawn_hops() {
     Holder& fox = main_sprite();
     w_.scene = kSceneYawn;
-    fox.Top = random_top();
-    fox.Left = random_left();
-    do hop_after(w_.fennet_wait(17));
+    fox.top = random_top();
+    fox.left = random_left();
+    do hop_after(w_.fox_yawn(17));
     while (w_.pass_count < kHops);
     re_pick();
 }

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <unistd.h>
 
-#include "engine/Module1.h"
+#include "engine/startup.h"
 #include "tests/trace/trace_format.h"
 
 namespace zelvo {
@@ -22,12 +22,12 @@ const Shown& Snapshot::main() const {
     return *s;
 }
 
-Snapshot snapshot_of(const frmSaver& w, std::int64_t t) {
+Snapshot snapshot_of(const SaverWindow& w, std::int64_t t) {
     Snapshot s{t, w.scene, w.frame_no, w.frame_no2, w.pass_count, w.main_dir, w.second_dir,
                w.little_pick, w.pass_target, w.chase_char, {}};
     for (const auto& h : w.holders().in_stacking_order()) {
         if (!shown_in_trace(*h)) continue;
-        s.show.push_back({h->name(), h->index(), h->Left, h->Top, h->Width, h->Height,
+        s.show.push_back({h->name(), h->index(), h->left, h->top, h->width, h->height,
                           h->picture() ? h->picture()->owner : std::string()});
     }
     return s;
@@ -57,7 +57,7 @@ SimRig::SimRig(int width_px, int height_px, std::optional<std::string> settings,
     config.settings_path = std::filesystem::path(folder) / "zelvo_scr.cnf";
     write_settings(config.settings_path, settings);
     platform = std::make_unique<SimPlatform>(config);
-    window = std::make_unique<frmSaver>(*platform);
+    window = std::make_unique<SaverWindow>(*platform);
     platform->attach(*window);
 }
 
@@ -79,14 +79,14 @@ SimRun::SimRun(SimRunOptions options) {
     write_settings(config.settings_path, options.settings);
 
     platform = std::make_unique<SimPlatform>(config);
-    window = std::make_unique<frmSaver>(*platform);
+    window = std::make_unique<SaverWindow>(*platform);
     window->pause_observer = [this, &options] {
         const std::int64_t t = platform->elapsed_ms();
         if (options.record) snapshots.push_back(snapshot_of(*window, t));
         if (options.on_pause) options.on_pause(*window, t);
     };
     try {
-        Module1::prepare_saver(*window, *platform);
+        startup::prepare_saver(*window, *platform);
         platform->show_saver_modal(*window);
     } catch (const RunTimeUp&) {
         time_up = true;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/frmSaver.h"
-#include "platform/sim_platform.h"
+#include "engine/saver_window.h"
+#include "simulation/sim_platform.h"
 
 namespace zelvo {
 
@@ -31,7 +31,7 @@ struct Snapshot {
     const Shown& main() const;   // imgSaver(0)
 };
 
-Snapshot snapshot_of(const frmSaver& window, std::int64_t t);
+Snapshot snapshot_of(const SaverWindow& window, std::int64_t t);
 
 struct SimRunOptions {
     int width_px = 640;
@@ -42,7 +42,7 @@ struct SimRunOptions {
     std::vector<SimEvent> events = {};
     bool record = true;   // keep every snapshot
     // Called at every pause; may throw to stop the run early.
-    std::function<void(const frmSaver&, std::int64_t t)> on_pause = {};
+    std::function<void(const SaverWindow&, std::int64_t t)> on_pause = {};
 };
 
 // A whole saver run: "/s" start-up, then the player until the program ends or the time is up.
@@ -54,7 +54,7 @@ struct SimRun {
     std::optional<ProgramEnded> ended;   // set when the program ended itself
     bool time_up = false;
     std::unique_ptr<SimPlatform> platform;
-    std::unique_ptr<frmSaver> window;
+    std::unique_ptr<SaverWindow> window;
     std::string folder;   // temporary folder of the settings file
 };
 
@@ -71,7 +71,7 @@ struct SimRig {
 
     std::string folder;
     std::unique_ptr<SimPlatform> platform;
-    std::unique_ptr<frmSaver> window;
+    std::unique_ptr<SaverWindow> window;
 };
 
 }  // namespace zelvo

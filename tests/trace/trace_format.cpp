@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "engine/frmSaver.h"
+#include "engine/saver_window.h"
 
 namespace zelvo {
 
@@ -38,10 +38,10 @@ void append_int(std::string& out, long long value) { out += std::to_string(value
 }  // namespace
 
 bool shown_in_trace(const Holder& holder) {
-    return holder.Visible && holder.kind() != HolderKind::Cursor;
+    return holder.visible && holder.kind() != HolderKind::Cursor;
 }
 
-void append_trace_line(std::string& out, std::int64_t ms, const frmSaver& w) {
+void append_trace_line(std::string& out, std::int64_t ms, const SaverWindow& w) {
     out += "{\"t\":";
     append_int(out, ms);
     const std::pair<const char*, std::int16_t> vars[] = {
@@ -67,7 +67,7 @@ void append_trace_line(std::string& out, std::int64_t ms, const frmSaver& w) {
         out += ',';
         if (h->index() >= 0) append_int(out, h->index());
         else out += "null";
-        for (float v : {h->Left, h->Top, h->Width, h->Height}) {
+        for (float v : {h->left, h->top, h->width, h->height}) {
             out += ',';
             append_number(out, v);
         }

@@ -6,7 +6,7 @@
 
 namespace zelvo {
 
-class frmSaver;
+class SaverWindow;
 
 class Holder;
 
@@ -15,7 +15,7 @@ class Holder;
 bool shown_in_trace(const Holder& holder);
 
 // Appends the JSON line for the moment `ms` after the start, with its newline.
-void append_trace_line(std::string& out, std::int64_t ms, const frmSaver& window);
+void append_trace_line(std::string& out, std::int64_t ms, const SaverWindow& window);
 
 // A number as the trace prints it: whole numbers without a point, halves as 0.5.
 void append_number(std::string& out, float value);

@@ -12,9 +12,9 @@
 #include <string_view>
 #include <unistd.h>
 
-#include "engine/Module1.h"
-#include "engine/frmSaver.h"
-#include "platform/sim_platform.h"
+#include "engine/saver_window.h"
+#include "engine/startup.h"
+#include "simulation/sim_platform.h"
 #include "tests/trace/trace_format.h"
 
 using namespace zelvo;
@@ -114,13 +114,13 @@ int main(int argc, char** argv) {
     SimPlatform platform(config);
     std::string out;
     try {
-        frmSaver window(platform);
+        SaverWindow window(platform);
         window.pause_observer = [&] {
             out.clear();
             append_trace_line(out, platform.elapsed_ms(), window);
             std::fwrite(out.data(), 1, out.size(), stdout);
         };
-        Module1::prepare_saver(window, platform);
+        startup::prepare_saver(window, platform);
         platform.show_saver_modal(window);
     } catch (const RunTimeUp&) {
         return 0;

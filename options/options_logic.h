@@ -27,7 +27,7 @@ enum SequenceChoice : int {
 inline constexpr int kOptionCount = 10;
 
 // Option buttons exclude each other only within the container they lie in.
-enum class Container { Window, Frame1 };
+enum class Container { Window, Frame };
 
 struct OptionInfo {
     std::string_view name;
@@ -39,15 +39,15 @@ struct OptionInfo {
 // One row per option, in the order of their values (kOptions[value - 1]).
 inline constexpr std::array<OptionInfo, kOptionCount> kOptions{{
     {"Option_blue_zipple", "The Blue Zipple!!!", Container::Window, seq_blue_zipple},
-    {"Option_pop_goes_the_zelvo", "Pop Goes the Zelvo", Container::Frame1, seq_pop_goes_the_zelvo},
+    {"Option_pop_goes_the_zelvo", "Pop Goes the Zelvo", Container::Frame, seq_pop_goes_the_zelvo},
     {"Option_you_blow_me_away", "You blow me away", Container::Window, seq_you_blow_me_away},
     {"Option_in_a_zelvo_second", "In a zelvo second", Container::Window, seq_in_a_zelvo_second},
     {"Option_all", "All", Container::Window, seq_all},
     {"option_fennet_yawn", "Fennet Yawn", Container::Window, seq_fennet_yawn},
-    {"Option_vornhix_saver", "Vornhax Saver", Container::Frame1, seq_vornhix_saver},
-    {"option_quenna", "Quenna Dorrin", Container::Frame1, seq_quenna},
-    {"Option_rnd", "Random", Container::Frame1, seq_random},
-    {"Option_little", "Little Zelvo and Little Grum", Container::Frame1, seq_little},
+    {"Option_vornhix_saver", "Vornhax Saver", Container::Frame, seq_vornhix_saver},
+    {"option_quenna", "Quenna Dorrin", Container::Frame, seq_quenna},
+    {"Option_rnd", "Random", Container::Frame, seq_random},
+    {"Option_little", "Little Zelvo and Little Grum", Container::Frame, seq_little},
 }};
 
 inline constexpr const OptionInfo& option_info(int value) { return kOptions.at(static_cast<std::size_t>(value - 1)); }
@@ -81,9 +81,9 @@ std::string rights_notice();  // the two sentences under the picture
 
 // What the dialog needs from its surroundings: the widgets in the program,
 // a recorder in the tests.
-class ConfigHost {
+class OptionsHost {
 public:
-    virtual ~ConfigHost() = default;
+    virtual ~OptionsHost() = default;
     // A modal box with one OK button; returns when it is dismissed.
     virtual void message_box(const std::string& text) = 0;
     // Ends the program at once. Nothing of the dialog runs after this call.
@@ -92,14 +92,14 @@ public:
     virtual void option_changed(int /*value*/, bool /*on*/) {}
 };
 
-class ConfigLogic {
+class OptionsLogic {
 public:
-    ConfigLogic(ConfigHost& host, std::filesystem::path settings_path);
+    OptionsLogic(OptionsHost& host, std::filesystem::path settings_path);
 
     // Reads the settings file and turns the stored choice's option on.
     // Returns false when the file could not be read; the host has then been
     // told to end the program.
-    bool Form_Load();
+    bool on_load();
 
     // The platform's rule for option buttons: turning an option on while it
     // is off clears the others of its container and runs its selection
@@ -116,30 +116,30 @@ public:
     // nearest one, halves away from zero, within the range of int.
     int choice_to_write() const;
 
-    void Option_blue_zipple_Click();
-    void Option_pop_goes_the_zelvo_Click();
-    void Option_you_blow_me_away_Click();
-    void Option_in_a_zelvo_second_Click();
-    void Option_all_Click();
-    void option_fennet_yawn_Click();
-    void Option_vornhix_saver_Click();
-    void option_quenna_Click();
-    void Option_rnd_Click();
-    void Option_little_Click();
+    void on_blue_zipple_click();
+    void on_pop_goes_the_zelvo_click();
+    void on_you_blow_me_away_click();
+    void on_in_a_zelvo_second_click();
+    void on_all_click();
+    void on_fennet_yawn_click();
+    void on_vornhix_saver_click();
+    void on_quenna_click();
+    void on_random_click();
+    void on_little_click();
 
-    void Command1_Click();       // "Okay": store the choice and end
+    void on_okay_click();       // "Okay": store the choice and end
     void window_closed();        // the close box: end without storing
 
-    void author_info_Click();
-    void info_added_Click();
-    void web_info_Click();
-    void info_about_Click();
+    void on_author_click();
+    void on_contributors_click();
+    void on_web_sites_click();
+    void on_about_click();
 
 private:
     void run_selection_handler(int value);
     void select_alone(int value);
 
-    ConfigHost& host_;
+    OptionsHost& host_;
     std::filesystem::path settings_path_;
     std::array<bool, kOptionCount> on_{};
     double sequence_choice_ = 0;

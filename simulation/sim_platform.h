@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "engine/platform.h"
 
 namespace zelvo {
 
@@ -54,7 +54,7 @@ public:
     void message_box(const std::string& text) override { messages_.push_back(text); }
     [[noreturn]] void end_program(int status, EndCause cause) override;
     bool another_instance_running() override { return another_instance_; }
-    void show_saver_modal(frmSaver& window) override;
+    void show_saver_modal(SaverWindow& window) override;
     void show_options_dialog() override { options_shown_ = true; }
     std::filesystem::path settings_path() override { return config_.settings_path; }
 

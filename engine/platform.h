@@ -13,15 +13,15 @@ namespace zelvo {
 class SaverEvents {
 public:
     virtual ~SaverEvents() = default;
-    virtual void Form_GotFocus() = 0;
-    virtual void Form_KeyDown() = 0;
-    virtual void Form_LostFocus() = 0;
-    virtual void Form_MouseDown() = 0;
-    virtual void Form_MouseMove() = 0;
-    virtual void tmrSaver_Timer() = 0;
+    virtual void on_got_focus() = 0;
+    virtual void on_key_down() = 0;
+    virtual void on_lost_focus() = 0;
+    virtual void on_mouse_down() = 0;
+    virtual void on_mouse_move() = 0;
+    virtual void on_tick() = 0;
 };
 
-class frmSaver;
+class SaverWindow;
 
 // Why the program ends at once.
 enum class EndCause { Key, Click, Move, Error, Done };
@@ -61,7 +61,7 @@ public:
 
     // Shows the saver window over the whole screen and waits until it is closed;
     // the window's got-focus event starts the player.
-    virtual void show_saver_modal(frmSaver& window) = 0;
+    virtual void show_saver_modal(SaverWindow& window) = 0;
 
     // Shows the options dialog without waiting.
     virtual void show_options_dialog() = 0;

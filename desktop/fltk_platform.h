@@ -6,9 +6,9 @@
 
 #include <FL/Fl_Window.H>
 
-#include "platform/platform.h"
-#include "platform/seeded_random.h"
-#include "platform/single_instance.h"
+#include "desktop/seeded_random.h"
+#include "desktop/single_instance.h"
+#include "engine/platform.h"
 
 namespace zelvo {
 
@@ -31,7 +31,7 @@ public:
     void message_box(const std::string& text) override;
     [[noreturn]] void end_program(int status, EndCause cause) override;
     bool another_instance_running() override { return !instance_lock_.take(); }
-    void show_saver_modal(frmSaver& window) override;
+    void show_saver_modal(SaverWindow& window) override;
     void show_options_dialog() override;
     std::filesystem::path settings_path() override;
 
@@ -52,7 +52,7 @@ private:
     InstanceLock instance_lock_;
     SeededRandom random_;
     std::unique_ptr<SaverView> view_;
-    frmSaver* window_ = nullptr;
+    SaverWindow* window_ = nullptr;
     std::int64_t next_tick_us_ = 0;
     std::int64_t last_deadline_us_ = -1;
     bool dialog_shown_ = false;

@@ -1,4 +1,4 @@
-#include "platform/fltk_saver_view.h"
+#include "desktop/fltk_saver_view.h"
 
 #include <FL/fl_draw.H>
 
@@ -54,19 +54,19 @@ void SaverView::set_pointer(int x_root, int y_root) {
 
 SaverView::Look SaverView::look_of(const Holder& holder) const {
     Look look;
-    if (!holder.Visible) return look;
+    if (!holder.visible) return look;
     const Picture* picture = holder.picture().get();
     if (holder.kind() == HolderKind::Cursor || (picture && picture->transparent)) return look;
     look.shown = true;
     look.picture = picture;
-    look.place.x = to_pixels(holder.Left);
-    look.place.y = to_pixels(holder.Top);
+    look.place.x = to_pixels(holder.left);
+    look.place.y = to_pixels(holder.top);
     if (picture && !holder.stretches()) {
         look.place.w = picture->width;
         look.place.h = picture->height;
     } else {
-        look.place.w = to_pixels(holder.Width);
-        look.place.h = to_pixels(holder.Height);
+        look.place.w = to_pixels(holder.width);
+        look.place.h = to_pixels(holder.height);
     }
     return look;
 }
@@ -107,7 +107,7 @@ void SaverView::collect_changes() {
     for (std::size_t i = 0; i < watched_.size(); ++i) {
         Look& before = on_screen_[i];
         // Most holders are never shown; one flag tells that they still are not.
-        if (!watched_[i]->Visible && !before.shown) continue;
+        if (!watched_[i]->visible && !before.shown) continue;
         const Look now = look_of(*watched_[i]);
         if (now == before) continue;
         if (before.shown) add_damage(before.place);
@@ -283,8 +283,8 @@ bool SaverView::prepare_drawing() {
     int largest_w = 1, largest_h = 1;
     for (const Holder* holder : watched_) {
         const Picture* picture = holder->picture().get();
-        largest_w = std::max({largest_w, to_pixels(holder->Width), picture ? picture->width : 0});
-        largest_h = std::max({largest_h, to_pixels(holder->Height), picture ? picture->height : 0});
+        largest_w = std::max({largest_w, to_pixels(holder->width), picture ? picture->width : 0});
+        largest_h = std::max({largest_h, to_pixels(holder->height), picture ? picture->height : 0});
     }
     // Not cut to the window: a window manager may still be settling its size.
     scratch_w_ = largest_w + kScratchMargin;
@@ -348,17 +348,17 @@ int SaverView::handle(int event) {
     mark_changed();
     switch (event) {
         case FL_FOCUS:
-            if (live_) events_.Form_GotFocus();
+            if (live_) events_.on_got_focus();
             return 1;
         case FL_UNFOCUS:
-            events_.Form_LostFocus();
+            events_.on_lost_focus();
             return 1;
         case FL_KEYDOWN:
         case FL_SHORTCUT:   // a key that reached the window without the focus
-            events_.Form_KeyDown();
+            events_.on_key_down();
             return 1;
         case FL_PUSH:
-            events_.Form_MouseDown();
+            events_.on_mouse_down();
             return 1;
         case FL_MOVE:
         case FL_DRAG: {
@@ -367,7 +367,7 @@ int SaverView::handle(int event) {
             const int x = Fl::event_x_root(), y = Fl::event_y_root();
             if (x == pointer_x_ && y == pointer_y_) return 1;
             set_pointer(x, y);
-            events_.Form_MouseMove();
+            events_.on_mouse_move();
             return 1;
         }
         case FL_ENTER:

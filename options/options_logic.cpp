@@ -1,4 +1,4 @@
-#include "options/config_logic.h"
+#include "options/options_logic.h"
 
 #include <climits>
 #include <cmath>
@@ -44,10 +44,10 @@ std::string rights_notice() {
     return "The characters belong to " + str(kCharacterOwner) + ". Sequences and code \u00a9 " + str(kAuthor) + ".";
 }
 
-ConfigLogic::ConfigLogic(ConfigHost& host, std::filesystem::path settings_path)
+OptionsLogic::OptionsLogic(OptionsHost& host, std::filesystem::path settings_path)
     : host_(host), settings_path_(std::move(settings_path)) {}
 
-bool ConfigLogic::Form_Load() {
+bool OptionsLogic::on_load() {
     settings::Item item;
     try {
         item = settings::read_first_item(settings_path_);
@@ -63,7 +63,7 @@ bool ConfigLogic::Form_Load() {
     return true;
 }
 
-void ConfigLogic::set_option(int value, bool on) {
+void OptionsLogic::set_option(int value, bool on) {
     bool& state = on_.at(static_cast<std::size_t>(value - 1));
     if (!on) {
         if (state) {
@@ -82,13 +82,13 @@ void ConfigLogic::set_option(int value, bool on) {
     run_selection_handler(value);
 }
 
-int ConfigLogic::option_on() const {
+int OptionsLogic::option_on() const {
     for (int value = 1; value <= kOptionCount; ++value)
         if (is_on(value)) return value;
     return 0;
 }
 
-int ConfigLogic::choice_to_write() const {
+int OptionsLogic::choice_to_write() const {
     if (std::isnan(sequence_choice_)) return 0;
     const double rounded = std::round(sequence_choice_);
     if (rounded <= INT_MIN) return INT_MIN;
@@ -96,42 +96,42 @@ int ConfigLogic::choice_to_write() const {
     return static_cast<int>(rounded);
 }
 
-void ConfigLogic::run_selection_handler(int value) {
+void OptionsLogic::run_selection_handler(int value) {
     switch (value) {
-        case seq_blue_zipple: return Option_blue_zipple_Click();
-        case seq_pop_goes_the_zelvo: return Option_pop_goes_the_zelvo_Click();
-        case seq_you_blow_me_away: return Option_you_blow_me_away_Click();
-        case seq_in_a_zelvo_second: return Option_in_a_zelvo_second_Click();
-        case seq_all: return Option_all_Click();
-        case seq_fennet_yawn: return option_fennet_yawn_Click();
-        case seq_vornhix_saver: return Option_vornhix_saver_Click();
-        case seq_quenna: return option_quenna_Click();
-        case seq_random: return Option_rnd_Click();
-        case seq_little: return Option_little_Click();
+        case seq_blue_zipple: return on_blue_zipple_click();
+        case seq_pop_goes_the_zelvo: return on_pop_goes_the_zelvo_click();
+        case seq_you_blow_me_away: return on_you_blow_me_away_click();
+        case seq_in_a_zelvo_second: return on_in_a_zelvo_second_click();
+        case seq_all: return on_all_click();
+        case seq_fennet_yawn: return on_fennet_yawn_click();
+        case seq_vornhix_saver: return on_vornhix_saver_click();
+        case seq_quenna: return on_quenna_click();
+        case seq_random: return on_random_click();
+        case seq_little: return on_little_click();
     }
 }
 
-void ConfigLogic::select_alone(int value) {
+void OptionsLogic::select_alone(int value) {
     for (int option : kSelectionOrder) set_option(option, option == value);
     sequence_choice_ = value;
 }
 
-void ConfigLogic::Option_blue_zipple_Click() { select_alone(seq_blue_zipple); }
-void ConfigLogic::Option_pop_goes_the_zelvo_Click() { select_alone(seq_pop_goes_the_zelvo); }
-void ConfigLogic::Option_you_blow_me_away_Click() { select_alone(seq_you_blow_me_away); }
-void ConfigLogic::Option_in_a_zelvo_second_Click() { select_alone(seq_in_a_zelvo_second); }
-void ConfigLogic::Option_all_Click() { select_alone(seq_all); }
-void ConfigLogic::option_fennet_yawn_Click() { select_alone(seq_fennet_yawn); }
-void ConfigLogic::option_quenna_Click() { select_alone(seq_quenna); }
-void ConfigLogic::Option_rnd_Click() { select_alone(seq_random); }
-void ConfigLogic::Option_little_Click() { select_alone(seq_little); }
+void OptionsLogic::on_blue_zipple_click() { select_alone(seq_blue_zipple); }
+void OptionsLogic::on_pop_goes_the_zelvo_click() { select_alone(seq_pop_goes_the_zelvo); }
+void OptionsLogic::on_you_blow_me_away_click() { select_alone(seq_you_blow_me_away); }
+void OptionsLogic::on_in_a_zelvo_second_click() { select_alone(seq_in_a_zelvo_second); }
+void OptionsLogic::on_all_click() { select_alone(seq_all); }
+void OptionsLogic::on_fennet_yawn_click() { select_alone(seq_fennet_yawn); }
+void OptionsLogic::on_quenna_click() { select_alone(seq_quenna); }
+void OptionsLogic::on_random_click() { select_alone(seq_random); }
+void OptionsLogic::on_little_click() { select_alone(seq_little); }
 
-void ConfigLogic::Option_vornhix_saver_Click() {
+void OptionsLogic::on_vornhix_saver_click() {
     select_alone(seq_vornhix_saver);
     host_.message_box(str(kVornhixWarning));
 }
 
-void ConfigLogic::Command1_Click() {
+void OptionsLogic::on_okay_click() {
     try {
         settings::write_choice(settings_path_, choice_to_write());
     } catch (const settings::Error& e) {
@@ -142,11 +142,11 @@ void ConfigLogic::Command1_Click() {
     host_.end_program(0);
 }
 
-void ConfigLogic::window_closed() { host_.end_program(0); }
+void OptionsLogic::window_closed() { host_.end_program(0); }
 
-void ConfigLogic::author_info_Click() { host_.message_box(author_text()); }
-void ConfigLogic::info_added_Click() { host_.message_box(contributors_text()); }
-void ConfigLogic::web_info_Click() { host_.message_box(web_sites_text()); }
-void ConfigLogic::info_about_Click() { host_.message_box(about_text()); }
+void OptionsLogic::on_author_click() { host_.message_box(author_text()); }
+void OptionsLogic::on_contributors_click() { host_.message_box(contributors_text()); }
+void OptionsLogic::on_web_sites_click() { host_.message_box(web_sites_text()); }
+void OptionsLogic::on_about_click() { host_.message_box(about_text()); }
 
 }  // namespace zelvo

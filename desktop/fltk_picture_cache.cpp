@@ -1,4 +1,4 @@
-#include "platform/fltk_picture_cache.h"
+#include "desktop/fltk_picture_cache.h"
 
 #include <FL/fl_draw.H>
 

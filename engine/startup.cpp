@@ -1,8 +1,8 @@
-#include "engine/Module1.h"
+#include "engine/startup.h"
 
-#include "engine/frmSaver.h"
+#include "engine/saver_window.h"
 
-namespace zelvo::Module1 {
+namespace zelvo::startup {
 
 Mode mode_for(std::string_view arguments) {
     if (arguments == "/c") return Mode::Configure;
@@ -19,21 +19,21 @@ std::string join_arguments(int argc, const char* const* argv) {
     return joined;
 }
 
-void prepare_saver(frmSaver& window, Platform& platform) {
-    Holder& main = window.imgSaver(0);
-    main.Top = platform.screen_height() / 2 - main.Height / 2;
-    main.Left = platform.screen_width() / 2 - main.Width / 2;
-    for (int i = 1; i <= 4; ++i) window.imgSaver(i).Visible = false;
+void prepare_saver(SaverWindow& window, Platform& platform) {
+    Holder& main = window.main_sprite();
+    main.top = platform.screen_height() / 2 - main.height / 2;
+    main.left = platform.screen_width() / 2 - main.width / 2;
+    for (int i = 1; i <= 4; ++i) window.display_slots(i).visible = false;
 }
 
-int Main(const std::string& arguments, Platform& platform) {
+int run(const std::string& arguments, Platform& platform) {
     switch (mode_for(arguments)) {
         case Mode::Configure:
             platform.show_options_dialog();
             return 0;
         case Mode::Saver: {
             if (platform.another_instance_running()) return 0;
-            frmSaver window(platform);
+            SaverWindow window(platform);
             prepare_saver(window, platform);
             platform.show_saver_modal(window);
             return 0;
@@ -44,4 +44,4 @@ int Main(const std::string& arguments, Platform& platform) {
     return 0;
 }
 
-}  // namespace zelvo::Module1
+}  // namespace zelvo::startup

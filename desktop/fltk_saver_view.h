@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/fltk_picture_cache.h"
-#include "platform/platform.h"
+#include "desktop/fltk_picture_cache.h"
+#include "engine/platform.h"
 #include "sprites/holder.h"
 
 namespace zelvo {

@@ -1,4 +1,4 @@
-#include "platform/fltk_platform.h"
+#include "desktop/fltk_platform.h"
 
 #include <FL/Fl.H>
 #include <FL/fl_ask.H>
@@ -10,16 +10,16 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/frmSaver.h"
+#include "desktop/fltk_options_window.h"
+#include "desktop/fltk_saver_view.h"
+#include "engine/saver_window.h"
 #include "engine/settings.h"
-#include "options/frmConfig.h"
-#include "platform/fltk_saver_view.h"
 
 namespace zelvo {
 
 namespace {
 
-constexpr std::int64_t kTimerIntervalUs = 100'000;   // tmrSaver
+constexpr std::int64_t kTimerIntervalUs = 100'000;   // the frame timer
 constexpr const char* kOkLabel = "OK";   // the message boxes' one button
 // How late the kernel may end a wait to gather wake-ups, in nanoseconds. Its
 // default of 50 us is a sixth of what a 10 ms pause may run over.
@@ -64,7 +64,7 @@ void FltkPlatform::process_events(std::int64_t deadline_us) {
         // Like a desktop timer, a late tick is not made up for by a burst.
         next_tick_us_ += kTimerIntervalUs;
         if (next_tick_us_ <= now) next_tick_us_ = now + kTimerIntervalUs;
-        window_->tmrSaver_Timer();
+        window_->on_tick();
         view_->mark_changed();
     }
 }
@@ -148,7 +148,7 @@ void FltkPlatform::release_input() {
     grabbed_ = false;
 }
 
-void FltkPlatform::show_saver_modal(frmSaver& window) {
+void FltkPlatform::show_saver_modal(SaverWindow& window) {
     window_ = &window;
     prctl(PR_SET_TIMERSLACK, kTimerSlackNs, 0, 0, 0);
     const Box box = screen_box();
@@ -177,13 +177,13 @@ void FltkPlatform::show_saver_modal(frmSaver& window) {
 
     // The window has the focus now, whether or not the desktop has said so yet.
     view_->go_live();
-    window.Form_GotFocus();
+    window.on_got_focus();
     while (view_->shown()) process_events(monotonic_us() + kTimerIntervalUs);
 }
 
 void FltkPlatform::show_options_dialog() {
     dialog_shown_ = true;
-    show_frmConfig(settings_path());
+    show_options_window(settings_path());
 }
 
 std::filesystem::path FltkPlatform::settings_path() { return settings::default_path(); }

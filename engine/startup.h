@@ -4,13 +4,13 @@
 #include <string>
 #include <string_view>
 
-#include "platform/platform.h"
+#include "engine/platform.h"
 
 namespace zelvo {
 
-class frmSaver;
+class SaverWindow;
 
-namespace Module1 {
+namespace startup {
 
 enum class Mode { None, Configure, Saver };
 
@@ -21,11 +21,11 @@ Mode mode_for(std::string_view arguments);
 std::string join_arguments(int argc, const char* const* argv);
 
 // Centres the main sprite on the screen and hides imgSaver(1) to (4).
-void prepare_saver(frmSaver& window, Platform& platform);
+void prepare_saver(SaverWindow& window, Platform& platform);
 
 // The start-up procedure. Returns the exit status when it returns at all:
 // in configure mode the dialog keeps the program running after it returns.
-int Main(const std::string& arguments, Platform& platform);
+int run(const std::string& arguments, Platform& platform);
 
-}  // namespace Module1
+}  // namespace startup
 }  // namespace zelvo

@@ -1,6 +1,6 @@
-#include "platform/sim_platform.h"
+#include "simulation/sim_platform.h"
 
-#include "engine/frmSaver.h"
+#include "engine/saver_window.h"
 
 namespace zelvo {
 
@@ -24,7 +24,7 @@ void SimPlatform::process_events(std::int64_t) {
     if (config_.run_us && now_us_ >= config_.start_us + *config_.run_us) throw RunTimeUp{};
     if (!window_) return;
     if (now_us_ >= next_tick_us_) {
-        window_->tmrSaver_Timer();
+        window_->on_tick();
         next_tick_us_ += kTickUs;
     }
     for (std::size_t i = 0; i < config_.events.size(); ++i) {
@@ -32,20 +32,20 @@ void SimPlatform::process_events(std::int64_t) {
         if (delivered_[i] || now_us_ < config_.start_us + 1000 * e.ms) continue;
         delivered_[i] = true;
         switch (e.kind) {
-            case SimEventKind::Key: window_->Form_KeyDown(); break;
-            case SimEventKind::Click: window_->Form_MouseDown(); break;
-            case SimEventKind::Move: window_->Form_MouseMove(); break;
-            case SimEventKind::LostFocus: window_->Form_LostFocus(); break;
-            case SimEventKind::GotFocus: window_->Form_GotFocus(); break;
+            case SimEventKind::Key: window_->on_key_down(); break;
+            case SimEventKind::Click: window_->on_mouse_down(); break;
+            case SimEventKind::Move: window_->on_mouse_move(); break;
+            case SimEventKind::LostFocus: window_->on_lost_focus(); break;
+            case SimEventKind::GotFocus: window_->on_got_focus(); break;
         }
     }
 }
 
 void SimPlatform::end_program(int status, EndCause cause) { throw ProgramEnded{status, cause}; }
 
-void SimPlatform::show_saver_modal(frmSaver& window) {
+void SimPlatform::show_saver_modal(SaverWindow& window) {
     window_ = &window;
-    window.Form_GotFocus();
+    window.on_got_focus();
 }
 
 }  // namespace zelvo

@@ -7,6 +7,6 @@ namespace zelvo {
 
 // Loads the dialog from the settings file at `settings_path` and shows it
 // without waiting; "Okay" and closing the window end the program.
-void show_frmConfig(const std::filesystem::path& settings_path);
+void show_options_window(const std::filesystem::path& settings_path);
 
 }  // namespace zelvo

@@ -1,4 +1,4 @@
-#include "options/frmConfig.h"
+#include "desktop/fltk_options_window.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "options/caption_frame.h"
-#include "options/config_logic.h"
-#include "platform/platform.h"
+#include "desktop/fltk_caption_frame.h"
+#include "engine/platform.h"
+#include "options/options_logic.h"
 #include "sprites/holder.h"
 
 namespace zelvo {
@@ -75,10 +75,10 @@ constexpr std::array<OptionPlace, 5> kFrameOptions{{
     {seq_quenna, {3600, 480, 855, 375}},
     {seq_little, {3600, 960, 855, 1215}},
 }};
-constexpr Rect kFrame1{120, 120, 4455, 2415};
-constexpr Rect kCommand1{1800, 1920, 1275, 435};
-constexpr Rect kImage1{120, 2520, 825, 795};
-constexpr Rect kLabel2{1200, 2640, 2895, 855};
+constexpr Rect kOptionsFrame{120, 120, 4455, 2415};
+constexpr Rect kOkayButton{1800, 1920, 1275, 435};
+constexpr Rect kPictureBox{120, 2520, 825, 795};
+constexpr Rect kNoticeBox{1200, 2640, 2895, 855};
 
 // The order of the keyboard focus; 0 stands for "Okay". The frame and the
 // notice take no focus.
@@ -141,9 +141,9 @@ void show_message(const std::string& text) {
     fl_message("%s", shown.c_str());
 }
 
-class frmConfig final : public Fl_Window, private ConfigHost {
+class OptionsWindow final : public Fl_Window, private OptionsHost {
 public:
-    explicit frmConfig(const std::filesystem::path& settings_path)
+    explicit OptionsWindow(const std::filesystem::path& settings_path)
         : Fl_Window(px(kClientLeft), px(kClientTop) - kMenuBarHeight, px(kClientWidth),
                     kMenuBarHeight + px(kClientHeight), kCaption),
           logic_(*this, settings_path) {
@@ -151,7 +151,7 @@ public:
         Fl_Group::current(nullptr);
         color(FL_BLACK);
         size_range(w(), h(), w(), h());
-        callback([](Fl_Widget*, void* self) { static_cast<frmConfig*>(self)->logic_.window_closed(); }, this);
+        callback([](Fl_Widget*, void* self) { static_cast<OptionsWindow*>(self)->logic_.window_closed(); }, this);
 
         icon_picture_ = decode_asset("icon.bmp");
         icon_image_ = rgb_image(*icon_picture_);
@@ -160,33 +160,33 @@ public:
         build_menu();
         build_frame();
         for (const OptionPlace& place : kWindowOptions) add(make_option(place));
-        Command1_ = make_widget<Fl_Button>(kCommand1, kMenuBarHeight, kOkayCaption);
-        Command1_->callback([](Fl_Widget*, void* self) { static_cast<frmConfig*>(self)->logic_.Command1_Click(); },
+        okay_button_ = make_widget<Fl_Button>(kOkayButton, kMenuBarHeight, kOkayCaption);
+        okay_button_->callback([](Fl_Widget*, void* self) { static_cast<OptionsWindow*>(self)->logic_.on_okay_click(); },
                             this);
-        add(*Command1_);
+        add(*okay_button_);
 
         picture_ = decode_asset("Image3_10.bmp");
         image_ = rgb_image(*picture_);
-        Image1_ = make_widget<Fl_Box>(kImage1, kMenuBarHeight);
-        Image1_->box(FL_NO_BOX);
-        Image1_->image(image_.get());
-        Image1_->align(FL_ALIGN_INSIDE | FL_ALIGN_TOP_LEFT);
-        add(*Image1_);
+        picture_box_ = make_widget<Fl_Box>(kPictureBox, kMenuBarHeight);
+        picture_box_->box(FL_NO_BOX);
+        picture_box_->image(image_.get());
+        picture_box_->align(FL_ALIGN_INSIDE | FL_ALIGN_TOP_LEFT);
+        add(*picture_box_);
 
         notice_ = rights_notice();
-        Label2_ = make_widget<Fl_Box>(kLabel2, kMenuBarHeight);
-        Label2_->box(FL_NO_BOX);
-        Label2_->label(notice_.c_str());
-        Label2_->labelcolor(kDarkBlue);
-        Label2_->align(FL_ALIGN_INSIDE | FL_ALIGN_WRAP | FL_ALIGN_TOP_LEFT);
-        add(*Label2_);
+        notice_box_ = make_widget<Fl_Box>(kNoticeBox, kMenuBarHeight);
+        notice_box_->box(FL_NO_BOX);
+        notice_box_->label(notice_.c_str());
+        notice_box_->labelcolor(kDarkBlue);
+        notice_box_->align(FL_ALIGN_INSIDE | FL_ALIGN_WRAP | FL_ALIGN_TOP_LEFT);
+        add(*notice_box_);
     }
 
-    bool Form_Load() { return logic_.Form_Load(); }
+    bool on_load() { return logic_.on_load(); }
 
     void open() {
         show();
-        Command1_->take_focus();
+        okay_button_->take_focus();
     }
 
 private:
@@ -198,7 +198,7 @@ private:
         return Fl_Window::handle(event);
     }
 
-    Fl_Widget& tab_stop(int value) { return value == 0 ? *Command1_ : *option(value); }
+    Fl_Widget& tab_stop(int value) { return value == 0 ? *okay_button_ : *option(value); }
 
     void move_focus(int step) {
         const int count = static_cast<int>(kTabOrder.size());
@@ -215,7 +215,7 @@ private:
         menu_ = std::make_unique<Fl_Menu_Bar>(0, 0, w(), kMenuBarHeight);
         menu_->textfont(kFont);
         menu_->textsize(kFontSize);
-        auto item = [this](const char* path, void (ConfigLogic::*handler)()) {
+        auto item = [this](const char* path, void (OptionsLogic::*handler)()) {
             handlers_.push_back(MenuHandler{this, handler});
             menu_->add(path, 0, [](Fl_Widget*, void* data) {
                 auto* h = static_cast<MenuHandler*>(data);
@@ -223,24 +223,24 @@ private:
             }, &handlers_.back());
         };
         handlers_.reserve(4);  // the items keep pointers into this vector
-        item("&More/&Author", &ConfigLogic::author_info_Click);
-        item("&More/&Contributors", &ConfigLogic::info_added_Click);
-        item("&More/&Web Sites", &ConfigLogic::web_info_Click);
-        item("&More/A&bout", &ConfigLogic::info_about_Click);
+        item("&More/&Author", &OptionsLogic::on_author_click);
+        item("&More/&Contributors", &OptionsLogic::on_contributors_click);
+        item("&More/&Web Sites", &OptionsLogic::on_web_sites_click);
+        item("&More/A&bout", &OptionsLogic::on_about_click);
         add(*menu_);
     }
 
     void build_frame() {
-        Frame1_ = std::make_unique<CaptionFrame>(px(kFrame1.left), kMenuBarHeight + px(kFrame1.top), px(kFrame1.width),
-                                                 px(kFrame1.height), kFrameCaption);
-        Frame1_->end();
+        options_frame_ = std::make_unique<CaptionFrame>(px(kOptionsFrame.left), kMenuBarHeight + px(kOptionsFrame.top), px(kOptionsFrame.width),
+                                                 px(kOptionsFrame.height), kFrameCaption);
+        options_frame_->end();
         Fl_Group::current(nullptr);
-        Frame1_->color(FL_BLACK);
-        Frame1_->labelfont(kFont);
-        Frame1_->labelsize(kFontSize);
-        Frame1_->labelcolor(kBlue);
-        for (const OptionPlace& place : kFrameOptions) Frame1_->add(make_option(place));
-        add(*Frame1_);
+        options_frame_->color(FL_BLACK);
+        options_frame_->labelfont(kFont);
+        options_frame_->labelsize(kFontSize);
+        options_frame_->labelcolor(kBlue);
+        for (const OptionPlace& place : kFrameOptions) options_frame_->add(make_option(place));
+        add(*options_frame_);
     }
 
     Fl_Round_Button& make_option(const OptionPlace& place) {
@@ -252,7 +252,7 @@ private:
         button->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
         button->callback(
             [](Fl_Widget* widget, void* self) {
-                auto& dialog = *static_cast<frmConfig*>(self);
+                auto& dialog = *static_cast<OptionsWindow*>(self);
                 dialog.option_clicked(static_cast<Fl_Round_Button&>(*widget));
             },
             this);
@@ -284,11 +284,11 @@ private:
     void option_changed(int value, bool on) override { option(value)->value(on); }
 
     struct MenuHandler {
-        frmConfig* self;
-        void (ConfigLogic::*handler)();
+        OptionsWindow* self;
+        void (OptionsLogic::*handler)();
     };
 
-    ConfigLogic logic_;
+    OptionsLogic logic_;
     // The widgets are members declared after the logic; each leaves its group
     // as it is destroyed, so the window never deletes them itself.
     std::shared_ptr<Picture> icon_picture_, picture_;
@@ -296,22 +296,22 @@ private:
     std::string notice_;
     std::vector<MenuHandler> handlers_;
     std::unique_ptr<Fl_Menu_Bar> menu_;
-    std::unique_ptr<CaptionFrame> Frame1_;
+    std::unique_ptr<CaptionFrame> options_frame_;
     std::array<std::unique_ptr<Fl_Round_Button>, kOptionCount> options_;
-    std::unique_ptr<Fl_Button> Command1_;
-    std::unique_ptr<Fl_Box> Image1_;
-    std::unique_ptr<Fl_Box> Label2_;
+    std::unique_ptr<Fl_Button> okay_button_;
+    std::unique_ptr<Fl_Box> picture_box_;
+    std::unique_ptr<Fl_Box> notice_box_;
 };
 
 }  // namespace
 
-void show_frmConfig(const std::filesystem::path& settings_path) {
+void show_options_window(const std::filesystem::path& settings_path) {
     // The one dialog of the program; it lives until the program ends.
-    static std::unique_ptr<frmConfig> dialog;
+    static std::unique_ptr<OptionsWindow> dialog;
     Fl::set_font(kFont, kFontFamily);
-    dialog = std::make_unique<frmConfig>(settings_path);
+    dialog = std::make_unique<OptionsWindow>(settings_path);
     // A stored choice of the villain sequence warns here, before the window shows.
-    if (!dialog->Form_Load()) return;
+    if (!dialog->on_load()) return;
     dialog->open();
 }
 

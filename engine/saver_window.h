@@ -6,22 +6,22 @@
 #include <functional>
 #include <string>
 
-#include "platform/platform.h"
+#include "engine/platform.h"
 #include "sprites/holder.h"
 
 namespace zelvo {
 
-class frmSaver : public SaverEvents {
+class SaverWindow : public SaverEvents {
 public:
-    explicit frmSaver(Platform& platform);
+    explicit SaverWindow(Platform& platform);
 
     // Event handlers.
-    void Form_GotFocus() override;     // the sequence player; never returns
-    void Form_KeyDown() override;
-    void Form_LostFocus() override;
-    void Form_MouseDown() override;
-    void Form_MouseMove() override;
-    void tmrSaver_Timer() override;    // the frame animator
+    void on_got_focus() override;     // the sequence player; never returns
+    void on_key_down() override;
+    void on_lost_focus() override;
+    void on_mouse_down() override;
+    void on_mouse_move() override;
+    void on_tick() override;    // the frame animator
 
     Platform& platform() { return platform_; }
     const HolderStore& holders() const { return store_; }
@@ -46,12 +46,16 @@ private:
 
 public:
     // Frame sets and single pictures, by their names in the window's definition.
-    FrameSet Image11, Image10, fennet_walk, fennet_run, little_grum, little_zel, zelvo_left,
-        quenna_left, imgSaver, vorn_jet, quenna_catch, quenna_dorrin, vornhix_left, fennet_wait,
-        Vornhix_1, Image9, Image8, Image7, Image6, zelvo_turn, Zelvo_blow, Zelvo_gold, Image3,
-        Image2, fennet_fly, grumbolt_run, grumbolt_walk;
-    Holder &fennet_run_fast, &floating_island, &Credits_1, &trademark_logo, &Image5, &Image4,
-        &Image1;
+    FrameSet plane_left, plane_right, fox_walk, fox_run, little_echidna, little_hero, hero_run_left,
+        heroine_run_left, display_slots, villain_jet, heroine_hug, heroine_run_right, pod_left, fox_yawn,
+        pod_right, hero_dash, hero_curl, hero_spin, hero_pop, hero_somersault, hero_blown, hero_gold, hero_idle,
+        hero_push, fox_fly, echidna_run, echidna_walk;
+    Holder &fox_dash, &floating_island, &caption, &trademark_logo, &hero_spring, &blank_cursor,
+        &title_card;
+
+    // The sprites that the scenes animate and the player moves.
+    Holder& main_sprite() const { return display_slots(0); }
+    Holder& second_sprite() const { return display_slots(9); }
 
 private:
     void input_rule(std::int16_t& counter, EndCause cause);
