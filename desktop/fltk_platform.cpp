@@ -2,6 +2,7 @@
 
 #include <FL/Fl.H>
 #include <FL/x.H>
+#include <sys/prctl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -41,6 +42,9 @@ void wait_until_viewable(Fl_Window& window) {
     // Handles the exposure that came with the showing.
     Fl::wait(0.0);
 }
+// How late the kernel may end a wait to gather wake-ups, in nanoseconds. Its
+// default of 50 us is a sixth of what a 10 ms pause may run over.
+constexpr unsigned long kTimerSlackNs = 1000;
 
 }  // namespace
 
@@ -64,6 +68,12 @@ void FltkPlatform::process_events(std::int64_t deadline_us) {
         Fl::wait(0.0);
         return;
     }
+    // The player calls in again and again with one deadline until its pause
+    // is over; a new deadline means that it took a step in between.
+    if (deadline_us != last_deadline_us_) {
+        last_deadline_us_ = deadline_us;
+        view_->mark_changed();
+    }
     view_->refresh();
     const std::int64_t wake = std::min(deadline_us, next_tick_us_);
     const std::int64_t wait_us = std::max<std::int64_t>(0, wake - monotonic_us());
@@ -76,6 +86,7 @@ void FltkPlatform::process_events(std::int64_t deadline_us) {
         next_tick_us_ += kTimerIntervalUs;
         if (next_tick_us_ <= now) next_tick_us_ = now + kTimerIntervalUs;
         window_->on_tick();
+        view_->mark_changed();
     }
 }
 
@@ -158,6 +169,7 @@ void FltkPlatform::release_input() {
 
 void FltkPlatform::show_saver_modal(SaverWindow& window) {
     window_ = &window;
+    prctl(PR_SET_TIMERSLACK, kTimerSlackNs, 0, 0, 0);
     const Box box = screen_box();
     view_ = std::make_unique<SaverView>(window.holders(), window, box.x, box.y, box.w, box.h);
     next_tick_us_ = monotonic_us() + kTimerIntervalUs;   // the timer runs from the load on

@@ -54,6 +54,7 @@ private:
     std::unique_ptr<SaverView> view_;
     SaverWindow* window_ = nullptr;
     std::int64_t next_tick_us_ = 0;
+    std::int64_t last_deadline_us_ = -1;
     bool dialog_shown_ = false;
     bool grabbed_ = false;
 };
