@@ -31,7 +31,8 @@ void SequencePlayer::start() {
     }
     // A value that opens no block would leave the main loop without a pause,
     // and so without any way to end the saver: it plays "All" instead.
-    for (int v : {1, 2, 3, 4, 5, 6, 7, 8, 10})
+    for (int v : {seq_blue_zipple, seq_pop_goes_the_zelvo, seq_you_blow_me_away, seq_in_a_zelvo_second, seq_all,
+                  seq_fennet_yawn, seq_vornhix_saver, seq_quenna, seq_little})
         if (item.equals(v)) {
             stage_.seq_ = v;
             return;
@@ -42,29 +43,29 @@ void SequencePlayer::start() {
 void SequencePlayer::main_loop() {
     std::int16_t& pass_count = stage_.window().pass_count;
     for (;;) {
-        if (seq_is(5)) play_top_run(stage_);
-        if (seq_is(4, 5)) play_idle_hops(stage_);
+        if (seq_is(seq_all)) play_top_run(stage_);
+        if (seq_is(seq_in_a_zelvo_second, seq_all)) play_idle_hops(stage_);
         pass_count = 0;
-        if (seq_is(5)) play_gold_run(stage_);
+        if (seq_is(seq_all)) play_gold_run(stage_);
         pass_count = 0;
-        if (seq_is(3, 5)) play_blown_runs(stage_);
+        if (seq_is(seq_you_blow_me_away, seq_all)) play_blown_runs(stage_);
         pass_count = 0;
-        if (seq_is(5)) play_island_runs(stage_);
+        if (seq_is(seq_all)) play_island_runs(stage_);
         pass_count = 0;
-        if (seq_is(5)) play_somersault_runs(stage_);
+        if (seq_is(seq_all)) play_somersault_runs(stage_);
         pass_count = 0;
-        if (seq_is(5)) play_island_walks(stage_);
+        if (seq_is(seq_all)) play_island_walks(stage_);
         pass_count = 0;
-        if (seq_is(2, 5)) play_jumps(stage_);
+        if (seq_is(seq_pop_goes_the_zelvo, seq_all)) play_jumps(stage_);
         pass_count = 0;
-        if (seq_is(1, 5)) play_raster_sweeps(stage_);
-        if (seq_is(6)) play_yawn_hops(stage_);
+        if (seq_is(seq_blue_zipple, seq_all)) play_raster_sweeps(stage_);
+        if (seq_is(seq_fennet_yawn)) play_yawn_hops(stage_);
         pass_count = 0;
-        if (seq_is(7)) play_villain_sequence(stage_);
+        if (seq_is(seq_vornhix_saver)) play_villain_sequence(stage_);
         stage_.re_pick();
-        if (seq_is(8)) play_heroine_chase(stage_);
+        if (seq_is(seq_quenna)) play_heroine_chase(stage_);
         pass_count = 0;
-        if (seq_is(10)) play_little_hops(stage_);
+        if (seq_is(seq_little)) play_little_hops(stage_);
         pass_count = 0;
     }
 }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/saver_window.h"
+#include "engine/sequence_choice.h"
 #include "engine/settings.h"
 #include "engine/stage.h"
 
@@ -19,18 +20,6 @@ public:
 
     // Never returns while the program runs.
     [[noreturn]] void run();
-
-    // The sequence choices.
-    static constexpr int seq_blue_zipple = 1;
-    static constexpr int seq_pop_goes_the_zelvo = 2;
-    static constexpr int seq_you_blow_me_away = 3;
-    static constexpr int seq_in_a_zelvo_second = 4;
-    static constexpr int seq_all = 5;
-    static constexpr int seq_fennet_yawn = 6;
-    static constexpr int seq_vornhix_saver = 7;
-    static constexpr int seq_quenna = 8;
-    static constexpr int seq_random = 9;
-    static constexpr int seq_little = 10;
 
 private:
     friend class PlayerProbe;   // tests start the player and play single blocks on its stage
