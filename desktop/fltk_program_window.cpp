@@ -4,6 +4,7 @@
 #include <FL/Fl_Preferences.H>
 #include <FL/x.H>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -39,6 +40,9 @@ constexpr std::array<ToolkitOption, Fl::OPTION_LAST> kToolkitOptions{{
     {Fl::OPTION_SHOW_TOOLTIPS, "ShowTooltips", true},
     {Fl::OPTION_FNFC_USES_GTK, "FNFCUsesGTK", true},
 }};
+static_assert(std::all_of(kToolkitOptions.begin(), kToolkitOptions.end(),
+                          [](const ToolkitOption& entry) { return entry.key != nullptr; }),
+              "every toolkit option needs its key");
 
 // Reads one preferences file's options over `values`, leaving the file as it
 // is. Opening a group by its name marks the file as changed, even when the
