@@ -37,9 +37,10 @@ SaverView::SaverView(const HolderStore& holders, SaverEvents& events, int x, int
     // The desktop knows the saver by its title; the window itself shows no caption.
     xclass(kApplicationTitle);
     Fl::set_font(kCaptionFont, kCaptionFace);
-    // The pointer's image is never drawn; every other holder may be shown.
+    // Only the few holders that the player ever shows are looked at; the
+    // pointer's image is one of them but never drawn.
     for (const auto& holder : holders.in_stacking_order()) {
-        if (holder->kind() != HolderKind::Cursor) watched_.push_back(holder.get());
+        if (holder->can_show() && holder->kind() != HolderKind::Cursor) watched_.push_back(holder.get());
         if (holder->kind() == HolderKind::Label) caption_holder_ = holder.get();
     }
     on_screen_.resize(watched_.size());

@@ -56,6 +56,27 @@ const SetSpec kSets[] = {
     {"grumbolt_walk", 9, 40, 37, 24, "ABCDEFGHA", 5880, 6240, 0, 0, false},
 };
 
+// The holders that the player ever shows (index -1 for a single picture or
+// the label): the display slots, the elements it places on the screen itself
+// -- the hug, both pods, the flying fox and the walking echidna of the
+// introduction's row -- and the single props. The pointer image is shown too,
+// though it draws nothing.
+struct Element {
+    std::string_view name;
+    int index;
+};
+const Element kEverShown[] = {
+    {"imgSaver", 0},        {"imgSaver", 9},        {"quenna_catch", 0},   {"vornhix_left", 0},
+    {"Vornhix_1", 0},       {"fennet_fly", 0},      {"grumbolt_walk", 0},  {"floating_island", -1},
+    {"Image1", -1},         {"trademark_logo", -1}, {"Credits_1", -1},     {"Image4", -1},
+};
+
+bool ever_shown(std::string_view name, int index) {
+    for (const auto& e : kEverShown)
+        if (e.name == name && e.index == index) return true;
+    return false;
+}
+
 const SetSpec& spec_of(std::string_view name) {
     for (const auto& s : kSets)
         if (s.name == name) return s;
@@ -75,6 +96,7 @@ HolderRecord record_of(const SetSpec& s, int index) {
     r.top = s.top;
     r.stretch = s.stretch;
     r.visible = false;
+    r.can_show = ever_shown(r.name, r.index);
     if (s.name == "imgSaver") {
         // Elements 0 and 9 are the display slots with the 55 x 53 hero; 1 to 8
         // are the 53 x 53 frames of his run.
@@ -97,10 +119,8 @@ struct Run {
     int first, last;  // element range; -1, -1 for a single picture
 };
 
-// The window's definition order. Within it, the holders that can ever be seen
-// lie in this order, lowest first: imgSaver(9), quenna_catch(0),
-// floating_island, vornhix_left(0), Credits_1, trademark_logo, Vornhix_1(0),
-// Image4, Image1, imgSaver(0), fennet_fly(0), grumbolt_walk(0).
+// The window's definition order, lowest first. It also orders the holders
+// that can show, which the screen draws in this order where they overlap.
 const Run kOrder[] = {
     {"Image11", 0, 4},       {"Image10", 0, 4},        {"fennet_run_fast", -1, -1},
     {"fennet_walk", 0, 7},   {"fennet_run", 0, 3},     {"little_grum", 0, 2},

@@ -26,6 +26,11 @@ struct HolderRecord {
     float left, top;    // design position, twips
     float width, height;  // design size, twips
     bool visible;       // at load
+    // The player may show this holder at some time. Only the two display
+    // slots, the first element of a few frame sets and the single pictures
+    // ever are; every other element only lends its pictures and stays hidden,
+    // so the screen need never look at it.
+    bool can_show;
     bool stretch;       // draws its picture scaled to Width x Height
 
     bool is_single() const { return index < 0; }

@@ -10,7 +10,7 @@ namespace zelvo {
 
 Holder::Holder(const HolderRecord& r)
     : left(r.left), top(r.top), width(r.width), height(r.height), visible(r.visible),
-      name_(r.name), index_(r.index), kind_(r.kind), stretch_(r.stretch) {
+      name_(r.name), index_(r.index), kind_(r.kind), stretch_(r.stretch), can_show_(r.can_show) {
     if (kind_ == HolderKind::Label) text_ = std::string(kCaptionText);
 }
 

@@ -31,6 +31,7 @@ public:
     int index() const { return index_; }
     HolderKind kind() const { return kind_; }
     bool stretches() const { return stretch_; }
+    bool can_show() const { return can_show_; }   // see HolderRecord::can_show
     const std::string& text() const { return text_; }   // the label's caption
     std::string label() const;                          // "fennet_wait(17)"
 
@@ -50,6 +51,7 @@ private:
     int index_;
     HolderKind kind_;
     bool stretch_;
+    bool can_show_;
     std::string text_;
     PictureRef picture_;
 };

@@ -111,10 +111,13 @@ TEST(Catalogue, HoldersThatCanBeSeenLieInTheirStackingOrder) {
         "Credits_1", "trademark_logo", "Vornhix_1(0)", "Image4", "Image1",
         "imgSaver(0)", "fennet_fly(0)", "grumbolt_walk(0)"};
     const std::set<std::string> drawable(expected.begin(), expected.end());
-    std::vector<std::string> order;
-    for (const auto& r : saver_definition())
+    std::vector<std::string> order, flagged;
+    for (const auto& r : saver_definition()) {
         if (drawable.count(r.label())) order.push_back(r.label());
+        if (r.can_show) flagged.push_back(r.label());
+    }
     EXPECT_EQ(order, expected);
+    EXPECT_EQ(flagged, expected);   // and exactly these are marked as able to show
 }
 
 class HolderRules : public ::testing::Test {
