@@ -99,12 +99,12 @@ stretch_figures() {   # stretch_figures FROM_LINE TO_LINE P0 P1 X0 X1 T0_US T1_U
         wakes = B[3] - A[3]; targets = B[4] - A[4]
         # Each tick that falls in a pause adds a wait of its own.
         pauses = targets - secs * 10; if (pauses < 1) pauses = 1
-        total = 0; for (i = 11; i <= na; i++) { h[i] = B[i] - A[i]; total += h[i] }
+        total = 0; for (i = 12; i <= na; i++) { h[i] = B[i] - A[i]; total += h[i] }
         med = "-"; p95 = "-"; run = 0
-        for (i = 11; i <= na; i++) {
+        for (i = 12; i <= na; i++) {
             run += h[i]
-            if (med == "-" && run >= total / 2) med = (i - 11) * 0.01 + 0.005
-            if (p95 == "-" && run >= total * 0.95) p95 = (i - 11) * 0.01 + 0.005
+            if (med == "-" && run >= total / 2) med = (i - 12) * 0.01 + 0.005
+            if (p95 == "-" && run >= total * 0.95) p95 = (i - 12) * 0.01 + 0.005
         }
         printf "%.2f %.2f %.0f %.2f %.1f %.0f %s %s\n", 100 * (p1 - p0) / 1e9 / wall, 100 * (x1 - x0) / 1e9 / wall,
             wakes / secs, wakes / pauses, (B[2] - A[2]) / pauses, (B[6] - A[6]) / secs, med, p95
@@ -112,7 +112,8 @@ stretch_figures() {   # stretch_figures FROM_LINE TO_LINE P0 P1 X0 X1 T0_US T1_U
 }
 
 # One run of one program; its figures land in $OUT/NAME.result:
-# intro: 8 figures; main: 8 figures; server bytes; first frame ms
+# intro: 8 figures; main: 8 figures; server bytes; first frame ms after the
+# launch; first frame ms after the window was first shown
 run_one() {   # run_one NAME BINARY SIZE INTRO_S
     local name=$1 bin=$2 size=$3 intro=$4 home="$OUT/$1.home" run="$OUT/$1.run" counts="$OUT/$1.counts"
     local XVFB_PID DISPLAY_N pid t_launch
@@ -150,6 +151,7 @@ run_one() {   # run_one NAME BINARY SIZE INTRO_S
             "$mp0" "$mp1" "$mx0" "$mx1" "$t_main0" "$t_main1"
         echo "$bytes"
         awk -v l="$t_launch" '{ f = $10 } END { if (f > 0) printf "%.1f\n", f / 1e6 - l / 1e3; else print "-" }' "$counts"
+        awk '{ f = $10; m = $11 } END { if (f > 0 && m > 0) printf "%.1f\n", (f - m) / 1e6; else print "-" }' "$counts"
     } >"$OUT/$name.result"
 }
 
@@ -203,6 +205,7 @@ for size in $SIZES; do
     row "waits end late, median ms" "$size" 2 7 "<= 0.3"
     row "waits end late, 95th pct ms" "$size" 2 8 "ticks 100 +- 0.3 ms"
     row "X server bytes for the saver" "$size" 3 1 "<= 8 MB at 3840x2160"
-    row "first picture on screen, ms" "$size" 4 1 "<= 50"
+    row "first picture after the launch, ms" "$size" 4 1 ""
+    row "first picture after showing, ms" "$size" 5 1 "<= 50"
     echo
 done

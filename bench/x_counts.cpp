@@ -7,7 +7,7 @@
 // running totals to FILE:
 //
 //   realtime_ns requests wakes targets timed_out no_expose graphics_expose expose
-//   other_events first_frame_realtime_ns late_histogram...
+//   other_events first_frame_realtime_ns first_map_realtime_ns late_histogram...
 //
 // - requests: X requests issued so far (the connection's sequence number);
 // - wakes: calls that wait for events (select or poll), one per round of
@@ -18,7 +18,10 @@
 // - timed_out: waits that ended by their timeout, and late_histogram how
 //   late they woke, in kBucketUs buckets from 0 (the last bucket takes the rest);
 // - first_frame_realtime_ns: when a copy first landed on a window rather than
-//   on a pixmap, the first picture on the screen.
+//   on a pixmap, the first picture on the screen;
+// - first_map_realtime_ns: when the program first asked for a window to be
+//   shown, so that the time to the first picture can be told apart from the
+//   toolkit's own start-up.
 //
 // Built by the benchmark: g++ -shared -fPIC -O2 x_counts.cpp -o x_counts.so -ldl
 #include <X11/Xlib.h>
@@ -45,6 +48,7 @@ struct Counts {
     std::int64_t wakes = 0, targets = 0, timed_out = 0;
     std::int64_t no_expose = 0, graphics_expose = 0, expose = 0, other_events = 0;
     std::int64_t first_frame_ns = 0;
+    std::int64_t first_map_ns = 0;
     std::int64_t last_target = -1;
     std::int64_t next_snapshot = 0;
     std::array<std::int64_t, kBuckets> late{};
@@ -79,12 +83,12 @@ void snapshot(std::int64_t mono) {
     }
     if (!c.out) return;
     const unsigned long requests = c.display ? XNextRequest(c.display) - 1 : 0;
-    std::fprintf(c.out, "%lld %lu %lld %lld %lld %lld %lld %lld %lld %lld",
+    std::fprintf(c.out, "%lld %lu %lld %lld %lld %lld %lld %lld %lld %lld %lld",
                  static_cast<long long>(now_ns(CLOCK_REALTIME)), requests, static_cast<long long>(c.wakes),
                  static_cast<long long>(c.targets), static_cast<long long>(c.timed_out),
                  static_cast<long long>(c.no_expose), static_cast<long long>(c.graphics_expose),
                  static_cast<long long>(c.expose), static_cast<long long>(c.other_events),
-                 static_cast<long long>(c.first_frame_ns));
+                 static_cast<long long>(c.first_frame_ns), static_cast<long long>(c.first_map_ns));
     for (std::int64_t n : c.late) std::fprintf(c.out, " %lld", static_cast<long long>(n));
     std::fputc('\n', c.out);
     std::fflush(c.out);
@@ -174,6 +178,23 @@ int XCopyArea(Display* display, Drawable from, Drawable to, GC gc, int sx, int s
     Counts& c = counts();
     if (c.first_frame_ns == 0 && !c.pixmaps.contains(to)) c.first_frame_ns = now_ns(CLOCK_REALTIME);
     return real(display, from, to, gc, sx, sy, w, h, dx, dy);
+}
+
+void note_map() {
+    Counts& c = counts();
+    if (c.first_map_ns == 0) c.first_map_ns = now_ns(CLOCK_REALTIME);
+}
+
+int XMapWindow(Display* display, Window w) {
+    static auto real = next_symbol<int (*)(Display*, Window)>("XMapWindow");
+    note_map();
+    return real(display, w);
+}
+
+int XMapRaised(Display* display, Window w) {
+    static auto real = next_symbol<int (*)(Display*, Window)>("XMapRaised");
+    note_map();
+    return real(display, w);
 }
 
 }  // extern "C"
