@@ -122,7 +122,9 @@ run_one() {   # run_one NAME BINARY SIZE INTRO_S
     printf '%s\r\n' "$CHOICE" >"$home/.config/zelvo_scr.cnf"
     start_display "$name" "$size"
     t_launch=$(now)
-    HOME=$home XDG_RUNTIME_DIR=$run DISPLAY=":$DISPLAY_N" LD_PRELOAD="$OUT/x_counts.so" ZELVO_COUNTS="$counts" \
+    # A lock of its own for each run, so that neither a saver already running
+    # on the machine nor the other build's run keeps this one from starting.
+    HOME=$home XDG_RUNTIME_DIR=$run ZELVO3_TEST_LOCK_BASE=$run DISPLAY=":$DISPLAY_N" LD_PRELOAD="$OUT/x_counts.so" ZELVO_COUNTS="$counts" \
         "$bin" /s >"$OUT/$name.log" 2>&1 &
     pid=$!
     trap 'kill "$pid" "$XVFB_PID" 2>/dev/null' EXIT TERM
