@@ -126,6 +126,10 @@ TEST_F(SingleInstance, TheLockOfAKilledSaverDoesNotBlock) {
 // of them agree on the lock in the home folder instead.
 TEST_F(SingleInstance, APlaceTakenBySomeoneElseNeitherBlocksNorRedirectsOurLock) {
     const fs::path elsewhere = folder / "elsewhere";
+    const auto make_folder = [](const fs::path& path, fs::perms perms) {
+        fs::create_directories(path);
+        fs::permissions(path, perms, fs::perm_options::replace);
+    };
     struct Case {
         std::string name;
         std::function<void()> plant;
@@ -135,38 +139,33 @@ TEST_F(SingleInstance, APlaceTakenBySomeoneElseNeitherBlocksNorRedirectsOurLock)
         {"a file", [&] { std::ofstream(own_place) << "x"; }},
         {"a link to a folder elsewhere",
          [&] {
-             fs::create_directories(elsewhere);
-             fs::permissions(elsewhere, fs::perms::owner_all, fs::perm_options::replace);
+             make_folder(elsewhere, fs::perms::owner_all);
              fs::create_symlink(elsewhere, own_place);
          }},
         {"a link to nowhere", [&] { fs::create_symlink(elsewhere, own_place); }},
         {"a named pipe", [&] { ASSERT_EQ(mkfifo(own_place.c_str(), 0600), 0); }},
         {"another user's folder open to all",
          [&] {
-             fs::create_directories(own_place);
-             fs::permissions(own_place, fs::perms::all, fs::perm_options::replace);
+             make_folder(own_place, fs::perms::all);
              ASSERT_EQ(chown(own_place.c_str(), kOtherUser, kOtherUser), 0);
          },
          true},
         {"another user's private folder",
          [&] {
-             fs::create_directories(own_place);
-             fs::permissions(own_place, fs::perms::owner_all, fs::perm_options::replace);
+             make_folder(own_place, fs::perms::owner_all);
              ASSERT_EQ(chown(own_place.c_str(), kOtherUser, kOtherUser), 0);
          },
          true},
         {"another user's link to a folder of ours",
          [&] {
-             fs::create_directories(elsewhere);
-             fs::permissions(elsewhere, fs::perms::owner_all, fs::perm_options::replace);
+             make_folder(elsewhere, fs::perms::owner_all);
              fs::create_symlink(elsewhere, own_place);
              ASSERT_EQ(lchown(own_place.c_str(), kOtherUser, kOtherUser), 0);
          },
          true},
         {"another user's lock file in our folder",
          [&] {
-             fs::create_directories(own_place);
-             fs::permissions(own_place, fs::perms::owner_all, fs::perm_options::replace);
+             make_folder(own_place, fs::perms::owner_all);
              std::ofstream(own_place / "saver.lock") << "";
              ASSERT_EQ(chown((own_place / "saver.lock").c_str(), kOtherUser, kOtherUser), 0);
          },
