@@ -35,8 +35,12 @@ constexpr int kTempNameAttempts = 100;
 
 std::string reason(int error) { return std::strerror(error); }
 
+Error error_for(const std::string& what, const std::filesystem::path& path, const std::string& why) {
+    return Error(what + " " + path.string() + ": " + why);
+}
+
 Error error_for(const std::string& what, const std::filesystem::path& path, int error) {
-    return Error(what + " " + path.string() + ": " + reason(error));
+    return error_for(what, path, reason(error));
 }
 
 // Why a file that is not a regular one cannot serve as the settings file.
@@ -155,13 +159,13 @@ Reader::Reader(const std::filesystem::path& path) {
         // A socket cannot even be opened; say what it is rather than the
         // system's puzzling reason.
         if (struct stat st {}; ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
-            throw Error("Cannot read the settings file " + path.string() + ": " + not_regular_reason(st.st_mode));
+            throw error_for("Cannot read the settings file", path, not_regular_reason(st.st_mode));
         throw error_for("Cannot open the settings file", path, error);
     }
     auto fail = [&](const std::string& why) {
         ::close(fd_);
         fd_ = -1;
-        throw Error("Cannot read the settings file " + path.string() + ": " + why);
+        throw error_for("Cannot read the settings file", path, why);
     };
     struct stat st {};
     if (::fstat(fd_, &st) != 0) fail(reason(errno));
