@@ -63,11 +63,13 @@ intro_seconds() {   # intro_seconds SIZE
               if (!(scene in intro)) { match($0, /"t":[0-9]+/); print substr($0, RSTART + 4, RLENGTH - 4) / 1000; exit } }'
 }
 
-# Starts Xvfb on a free display; sets the run's DISPLAY_N and XVFB_PID.
+# Starts Xvfb on a free display; sets the run's DISPLAY_N and XVFB_PID. The
+# server never resets, so a program that connects just as the last client
+# leaves is not refused.
 start_display() {   # start_display RUN SIZE
     local fifo="$OUT/$1.fd"
     mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 "${2}x24" -nolisten tcp 3>"$fifo" >"$OUT/$1.xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${2}x24" -nolisten tcp -noreset 3>"$fifo" >"$OUT/$1.xvfb.log" 2>&1 &
     XVFB_PID=$!
     read -r -t 10 DISPLAY_N <"$fifo" || { echo "Xvfb did not start"; exit 1; }
     for _ in $(seq 50); do DISPLAY=":$DISPLAY_N" xdpyinfo >/dev/null 2>&1 && return; sleep 0.1; done

@@ -50,11 +50,13 @@ check() {   # check "what" command...
 }
 
 # Starts Xvfb on a free display of its own choosing: start_display 1024x768
+# The server never resets: by default it does so each time its last client
+# leaves, and a program that connects in that moment is refused.
 start_display() {
     local size=${1:-1024x768} fifo="$E2E_TMP/displayfd" n
     rm -f "$fifo"
     mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$fifo" >"$E2E_OUT/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$fifo" >"$E2E_OUT/xvfb.log" 2>&1 &
     E2E_XVFB_PID=$!
     read -r -t "$E2E_START_TIMEOUT" n <"$fifo" || { echo "Xvfb did not start"; cat "$E2E_OUT/xvfb.log"; exit 1; }
     export DISPLAY=":$n"
