@@ -1,12 +1,9 @@
 #include "desktop/fltk_program_window.h"
 
 #include <FL/Fl.H>
-#include <FL/Fl_Preferences.H>
 #include <FL/x.H>
 
-#include <algorithm>
 #include <array>
-#include <cstring>
 
 #include "engine/platform.h"
 
@@ -27,39 +24,29 @@ struct OptionsReadAccess {
 };
 template struct OptionsReadAccess<&Fl::options_read_>;
 
+// What the program wants of the toolkit's global options, set by the program
+// itself: the toolkit would otherwise read them from its preference files,
+// whose reader crashes or hangs on a broken or odd file, and write those
+// files back, leaving ~/.fltk (and, for root, /etc/fltk) behind.
 struct ToolkitOption {
     Fl::Fl_Option option;
-    const char* key;
-    bool fallback;  // the toolkit's own default
+    bool value;
 };
 
 constexpr std::array<ToolkitOption, Fl::OPTION_LAST> kToolkitOptions{{
-    {Fl::OPTION_ARROW_FOCUS, "ArrowFocus", false},
-    {Fl::OPTION_VISIBLE_FOCUS, "VisibleFocus", true},
-    {Fl::OPTION_DND_TEXT, "DNDText", true},
-    {Fl::OPTION_SHOW_TOOLTIPS, "ShowTooltips", true},
-    {Fl::OPTION_FNFC_USES_GTK, "FNFCUsesGTK", true},
+    {Fl::OPTION_ARROW_FOCUS, false},
+    {Fl::OPTION_VISIBLE_FOCUS, true},   // the keyboard user sees where the focus is
+    {Fl::OPTION_DND_TEXT, true},
+    {Fl::OPTION_SHOW_TOOLTIPS, true},
+    {Fl::OPTION_FNFC_USES_GTK, true},
 }};
-static_assert(std::all_of(kToolkitOptions.begin(), kToolkitOptions.end(),
-                          [](const ToolkitOption& entry) { return entry.key != nullptr; }),
-              "every toolkit option needs its key");
-
-// Reads one preferences file's options over `values`, leaving the file as it
-// is. Opening a group by its name marks the file as changed, even when the
-// group exists, and a changed file is written back when it is closed; opening
-// it by its place in the list changes nothing.
-void read_options(Fl_Preferences::Root root, std::array<bool, Fl::OPTION_LAST>& values) {
-    Fl_Preferences file(root, "fltk.org", "fltk");
-    for (int index = 0; index < file.groups(); ++index) {
-        if (std::strcmp(file.group(index), "options") != 0) continue;
-        Fl_Preferences options(file, index);
-        for (const ToolkitOption& entry : kToolkitOptions) {
-            int stored = -1;
-            options.get(entry.key, stored, -1);
-            if (stored >= 0) values[entry.option] = stored != 0;
-        }
-    }
-}
+static_assert(
+    [] {
+        for (std::size_t i = 0; i < kToolkitOptions.size(); ++i)
+            if (kToolkitOptions[i].option != static_cast<Fl::Fl_Option>(i)) return false;
+        return true;
+    }(),
+    "one entry per toolkit option, in the toolkit's order");
 
 }  // namespace
 
@@ -75,14 +62,10 @@ void class_after_show(Fl_Window& window) {
 }
 
 void settle_toolkit_options() {
-    if (toolkit_options_read()) return;
-    std::array<bool, Fl::OPTION_LAST> values{};
-    for (const ToolkitOption& entry : kToolkitOptions) values[entry.option] = entry.fallback;
-    // The user's file overrides the system's, as in the toolkit itself.
-    read_options(Fl_Preferences::SYSTEM, values);
-    read_options(Fl_Preferences::USER, values);
+    // Setting an option makes the toolkit read its files first, unless it
+    // believes it has already read them.
     toolkit_options_read() = 1;
-    for (const ToolkitOption& entry : kToolkitOptions) Fl::option(entry.option, values[entry.option]);
+    for (const ToolkitOption& entry : kToolkitOptions) Fl::option(entry.option, entry.value);
 }
 
 }  // namespace zelvo

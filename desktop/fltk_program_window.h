@@ -1,5 +1,5 @@
 // What every window of the program shares on the desktop: its class and
-// name, the dialog font, and toolkit options that leave no files behind.
+// name, the dialog font, and toolkit options that touch no files.
 #pragma once
 
 #include <FL/Enumerations.H>
@@ -20,11 +20,9 @@ void use_dialog_font();
 void class_before_show(Fl_Window& window);
 void class_after_show(Fl_Window& window);
 
-// Settles the toolkit's global options (visible focus, tooltips and the
-// like) from the system's and the user's toolkit preferences, read without
-// writing. Left to itself the toolkit writes those files back whenever they
-// lack the options, creating ~/.fltk in the user's home and, for root,
-// /etc/fltk. Call before any window exists.
+// Sets the toolkit's global options (visible focus, tooltips and the like)
+// to the program's own choice, without the toolkit's preference files: it
+// neither reads nor writes them. Call before any window exists.
 void settle_toolkit_options();
 
 }  // namespace zelvo

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# The toolkit's own preference files are none of the program's business: a
+# broken one, or a named pipe in its place, leaves every mode working, and
+# the program reads and writes none of them.
+source "$(dirname "$0")/harness.sh" "$@"
+source "$(dirname "$0")/dialog.sh"
+
+SIZE=800x600
+start_display "$SIZE"
+write_settings 4
+PREFS="$HOME/.fltk/fltk.org/fltk.prefs"
+
+# kind of file | how to make it
+CASES=(
+    "broken|printf '; a\n; b\n; c\n[other]\nx:1\n' >\"\$PREFS\""
+    "named pipe|mkfifo \"\$PREFS\""
+)
+
+for row in "${CASES[@]}"; do
+    IFS='|' read -r kind make <<<"$row"
+    rm -rf "$HOME/.fltk"
+    mkdir -p "$(dirname "$PREFS")"
+    eval "$make"
+    before=$(stat -c '%F %s %Y' "$PREFS")
+
+    launch /x
+    if ends_within "$E2E_PID" "$E2E_END_TIMEOUT"; then
+        check "$kind preferences: '/x' ends with status 0" [ "$(status_of "$E2E_PID")" = 0 ]
+    else
+        fail "$kind preferences: '/x' ends at once"
+        kill -KILL "$E2E_PID"
+    fi
+
+    if start_saver "$SIZE"; then
+        pass "$kind preferences: the saver starts"
+        for _ in 1 2 3 4; do press_key space; done
+        if ends_within "$E2E_PID" "$E2E_END_TIMEOUT"; then
+            check "$kind preferences: the saver ends with status 0" [ "$(status_of "$E2E_PID")" = 0 ]
+        else
+            fail "$kind preferences: the saver ends on the fourth key"
+            kill -KILL "$E2E_PID"
+        fi
+    fi
+
+    launch /c
+    if dialog=$(wait_window "$DIALOG_NAME"); then
+        pass "$kind preferences: the dialog opens"
+        xdotool windowclose "$dialog" 2>/dev/null || xdotool windowkill "$dialog"
+        if ends_within "$E2E_PID" "$E2E_END_TIMEOUT"; then
+            check "$kind preferences: closing the dialog ends it with status 0" [ "$(status_of "$E2E_PID")" = 0 ]
+        else
+            fail "$kind preferences: closing the dialog ends it"
+            kill -KILL "$E2E_PID"
+        fi
+    else
+        fail "$kind preferences: the dialog opens"
+        kill -KILL "$E2E_PID"
+    fi
+    check "$kind preferences: the file is left as it was" [ "$(stat -c '%F %s %Y' "$PREFS")" = "$before" ]
+    check "$kind preferences: nothing is added beside it" [ "$(ls -A "$HOME/.fltk/fltk.org")" = fltk.prefs ]
+done
+
+finish
