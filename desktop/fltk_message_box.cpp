@@ -119,6 +119,14 @@ Area screen_for(const Fl_Window* owner) {
 
 }  // namespace
 
+void load_message_box_font(const std::string& text) {
+    fl_open_display();
+    use_dialog_font();
+    fl_font(kDialogFont, kDialogFontSize);
+    fl_width(text.c_str());
+    fl_width(kOkLabel);
+}
+
 void show_message_box(const std::string& text, Fl_Window* owner) {
     fl_open_display();
     use_dialog_font();

@@ -14,4 +14,8 @@ namespace zelvo {
 // while it is open and hands it back to `owner` when it closes.
 void show_message_box(const std::string& text, Fl_Window* owner);
 
+// Loads the box's font and the letters of `text` ahead of time, so that
+// showing the box later reads no file.
+void load_message_box_font(const std::string& text);
+
 }  // namespace zelvo

@@ -2,6 +2,7 @@
 
 #include <FL/Fl.H>
 #include <FL/x.H>
+#include <X11/cursorfont.h>
 #include <sys/prctl.h>
 
 #include <algorithm>
@@ -136,7 +137,8 @@ float FltkPlatform::screen_height() { return static_cast<float>(screen_box().h) 
 void FltkPlatform::message_box(const std::string& text) {
     // The box must take the pointer and keys that the saver holds.
     release_input();
-    if (view_) view_->cursor(FL_CURSOR_DEFAULT);
+    if (view_ && view_->shown() && pointer_cursor_ != 0)
+        XDefineCursor(fl_display, fl_xid(view_.get()), pointer_cursor_);
     show_message_box(text, nullptr);
 }
 
@@ -167,11 +169,32 @@ void FltkPlatform::release_input() {
     grabbed_ = false;
 }
 
+void FltkPlatform::gather_before_grab() {
+    try {
+        settings_ = std::make_unique<settings::Reader>(settings_path());
+    } catch (const settings::Error& e) {
+        settings_error_ = e.what();
+        // The box that reports it must not wait for its font either.
+        load_message_box_font(settings_error_);
+    }
+    view_->load_fonts();
+    // The pointer that a message box over the saver brings back comes from
+    // the desktop's cursor theme, which lives in files too.
+    pointer_cursor_ = XCreateFontCursor(fl_display, XC_left_ptr);
+}
+
+settings::Item FltkPlatform::read_settings() {
+    if (!settings_error_.empty()) throw settings::Error(settings_error_);
+    if (!settings_) settings_ = std::make_unique<settings::Reader>(settings_path());
+    return settings_->first_item();
+}
+
 void FltkPlatform::show_saver_modal(SaverWindow& window) {
     window_ = &window;
     prctl(PR_SET_TIMERSLACK, kTimerSlackNs, 0, 0, 0);
     const Box box = screen_box();
     view_ = std::make_unique<SaverView>(window.holders(), window, box.x, box.y, box.w, box.h);
+    gather_before_grab();
     next_tick_us_ = monotonic_us() + kTimerIntervalUs;   // the timer runs from the load on
 
     int pointer_x = 0, pointer_y = 0;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include <FL/Fl_Window.H>
 
@@ -34,6 +35,7 @@ public:
     void show_saver_modal(SaverWindow& window) override;
     void show_options_dialog() override;
     std::filesystem::path settings_path() override;
+    settings::Item read_settings() override;
 
     // What the program does once the start-up procedure has returned with
     // `status`: runs on while the options dialog is open.
@@ -46,10 +48,18 @@ private:
     // Every monitor together: the saver covers them all.
     static Box screen_box();
     static void cover_all_screens(Fl_Window& window, const Box& box);
+    // Does, while the desktop is still free, all that the saver will need of
+    // the file system: a file system that stops answering (a network home
+    // folder, say) may then hold this program, but never a grabbed screen.
+    void gather_before_grab();
     void grab_input();
     void release_input();
 
     InstanceLock instance_lock_;
+    // The settings as read before the grab, or why they could not be.
+    std::unique_ptr<settings::Reader> settings_;
+    std::string settings_error_;
+    unsigned long pointer_cursor_ = 0;   // an X cursor, for when a message box needs the pointer
     SeededRandom random_;
     std::unique_ptr<SaverView> view_;
     SaverWindow* window_ = nullptr;

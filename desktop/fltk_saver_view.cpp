@@ -48,6 +48,13 @@ SaverView::SaverView(const HolderStore& holders, SaverEvents& events, int x, int
 
 SaverView::~SaverView() { release_drawing(); }
 
+void SaverView::load_fonts() {
+    if (!caption_holder_) return;
+    fl_open_display();
+    fl_font(kCaptionFont, kCaptionPixels);
+    fl_width(caption_holder_->text().c_str());
+}
+
 void SaverView::set_pointer(int x_root, int y_root) {
     pointer_x_ = x_root;
     pointer_y_ = y_root;

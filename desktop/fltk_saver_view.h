@@ -41,6 +41,10 @@ public:
     // desktop hands over early must not start the player half-way through.
     void go_live() { live_ = true; }
 
+    // Loads the caption's font and letters now, ahead of the first paint
+    // that shows them: that may read font files and their configuration.
+    void load_fonts();
+
     int handle(int event) override;
     void draw() override;
 

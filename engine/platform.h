@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/settings.h"
+
 namespace zelvo {
 
 // The window's handlers, as the platform delivers events to them.
@@ -68,6 +70,11 @@ public:
 
     // Where the settings file lives.
     virtual std::filesystem::path settings_path() = 0;
+
+    // The player's one read of the settings file: its first item. The file
+    // stays open for the rest of the run. Throws settings::Error when the
+    // file is there but cannot be read.
+    virtual settings::Item read_settings() = 0;
 };
 
 // The title under which the desktop sees the saver, and every message box's caption.

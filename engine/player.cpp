@@ -17,13 +17,13 @@ void SequencePlayer::run() {
 void SequencePlayer::start() {
     Platform& platform = stage_.window().platform();
     platform.seed_random_from_clock();
+    settings::Item item;
     try {
-        settings_ = std::make_unique<settings::Reader>(platform.settings_path());
+        item = platform.read_settings();
     } catch (const settings::Error& e) {
         platform.message_box(e.what());
         platform.end_program(1, EndCause::Error);
     }
-    const settings::Item& item = settings_->first_item();
     if (item.equals(seq_random)) {
         stage_.random_mode_ = true;
         stage_.re_pick();

@@ -4,11 +4,8 @@
 // animation and input happen inside those pauses.
 #pragma once
 
-#include <memory>
-
 #include "engine/saver_window.h"
 #include "engine/sequence_choice.h"
-#include "engine/settings.h"
 #include "engine/stage.h"
 
 namespace zelvo {
@@ -24,14 +21,13 @@ public:
 private:
     friend class PlayerProbe;   // tests start the player and play single blocks on its stage
 
-    // Reads the choice from the settings file, which stays open from then on.
+    // Reads the choice from the settings file.
     void start();
     [[noreturn]] void main_loop();
     bool seq_is(int a) const { return stage_.seq_ == a; }
     bool seq_is(int a, int b) const { return stage_.seq_ == a || stage_.seq_ == b; }
 
     Stage stage_;
-    std::unique_ptr<settings::Reader> settings_;   // held open while the player runs
 };
 
 }  // namespace zelvo

@@ -41,6 +41,11 @@ void SimPlatform::process_events(std::int64_t) {
     }
 }
 
+settings::Item SimPlatform::read_settings() {
+    settings_ = std::make_unique<settings::Reader>(config_.settings_path);
+    return settings_->first_item();
+}
+
 void SimPlatform::end_program(int status, EndCause cause) { throw ProgramEnded{status, cause}; }
 
 void SimPlatform::show_saver_modal(SaverWindow& window) {

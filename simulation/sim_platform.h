@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,6 +58,7 @@ public:
     void show_saver_modal(SaverWindow& window) override;
     void show_options_dialog() override { options_shown_ = true; }
     std::filesystem::path settings_path() override { return config_.settings_path; }
+    settings::Item read_settings() override;
 
     // For tests and the trace tool.
     std::int64_t now_us() const { return now_us_; }
@@ -79,6 +81,7 @@ private:
     std::uint32_t random_state_ = 0;
     SaverEvents* window_ = nullptr;
     std::vector<std::string> messages_;
+    std::unique_ptr<settings::Reader> settings_;   // held open once read
     bool another_instance_ = false;
     bool options_shown_ = false;
 };

@@ -1,0 +1,112 @@
+/* A file system that stops answering on demand, as a network home folder
+ * whose server is down: it serves the files of a backing folder, but every
+ * request for a path under STALL_PREFIX waits while the file GATE exists.
+ *
+ *   zelvo-stall-fs BACKING GATE STALL_PREFIX MOUNTPOINT [fuse options]
+ *
+ * Runs in the foreground; `fusermount3 -u MOUNTPOINT` ends it. */
+#define FUSE_USE_VERSION 31
+#include <fuse.h>
+
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+static const char* backing;
+static const char* gate;
+static const char* stall_prefix;
+
+static void wait_at_gate(const char* path) {
+    const size_t n = strlen(stall_prefix);
+    if (strncmp(path, stall_prefix, n) != 0 || (path[n] != '\0' && path[n] != '/')) return;
+    const struct timespec step = {0, 20 * 1000 * 1000};
+    while (access(gate, F_OK) == 0) nanosleep(&step, NULL);
+}
+
+static void real_path(char* out, const char* path) { snprintf(out, PATH_MAX, "%s%s", backing, path); }
+
+static int fs_getattr(const char* path, struct stat* st, struct fuse_file_info* fi) {
+    (void)fi;
+    wait_at_gate(path);
+    char real[PATH_MAX];
+    real_path(real, path);
+    return lstat(real, st) == 0 ? 0 : -errno;
+}
+
+static int fs_readlink(const char* path, char* buf, size_t size) {
+    wait_at_gate(path);
+    char real[PATH_MAX];
+    real_path(real, path);
+    const ssize_t n = readlink(real, buf, size - 1);
+    if (n < 0) return -errno;
+    buf[n] = '\0';
+    return 0;
+}
+
+static int fs_readdir(const char* path, void* buf, fuse_fill_dir_t fill, off_t offset,
+                      struct fuse_file_info* fi, enum fuse_readdir_flags flags) {
+    (void)offset, (void)fi, (void)flags;
+    wait_at_gate(path);
+    char real[PATH_MAX];
+    real_path(real, path);
+    DIR* dir = opendir(real);
+    if (!dir) return -errno;
+    for (struct dirent* entry; (entry = readdir(dir));) fill(buf, entry->d_name, NULL, 0, 0);
+    closedir(dir);
+    return 0;
+}
+
+static int fs_open(const char* path, struct fuse_file_info* fi) {
+    wait_at_gate(path);
+    char real[PATH_MAX];
+    real_path(real, path);
+    const int fd = open(real, fi->flags & ~(O_CREAT | O_EXCL | O_TRUNC));
+    if (fd < 0) return -errno;
+    fi->fh = (uint64_t)fd;
+    return 0;
+}
+
+static int fs_read(const char* path, char* buf, size_t size, off_t offset, struct fuse_file_info* fi) {
+    wait_at_gate(path);
+    const ssize_t n = pread((int)fi->fh, buf, size, offset);
+    return n < 0 ? -errno : (int)n;
+}
+
+static int fs_release(const char* path, struct fuse_file_info* fi) {
+    (void)path;
+    close((int)fi->fh);
+    return 0;
+}
+
+static const struct fuse_operations operations = {
+    .getattr = fs_getattr,
+    .readlink = fs_readlink,
+    .open = fs_open,
+    .read = fs_read,
+    .release = fs_release,
+    .readdir = fs_readdir,
+};
+
+int main(int argc, char* argv[]) {
+    if (argc < 5) {
+        fprintf(stderr, "usage: %s BACKING GATE STALL_PREFIX MOUNTPOINT [fuse options]\n", argv[0]);
+        return 2;
+    }
+    backing = realpath(argv[1], NULL);
+    gate = argv[2];
+    stall_prefix = argv[3];
+    if (!backing) {
+        perror(argv[1]);
+        return 2;
+    }
+    /* fuse_main sees: program, mount point, the options. */
+    argv[3] = argv[0];
+    return fuse_main(argc - 3, argv + 3, &operations, NULL);
+}
