@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -170,6 +171,8 @@ void FltkPlatform::release_input() {
 }
 
 void FltkPlatform::gather_before_grab() {
+    // A stopped saver would hold the grabbed screen until someone continues it.
+    for (const int stop : {SIGTSTP, SIGTTIN, SIGTTOU}) std::signal(stop, SIG_IGN);
     try {
         settings_ = std::make_unique<settings::Reader>(settings_path());
     } catch (const settings::Error& e) {

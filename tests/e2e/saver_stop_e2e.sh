@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Stopping the saver: the fourth event of one kind ends it, the three kinds
-# counting apart.
+# counting apart; nothing but them, not even a stop signal, holds it still.
 source "$(dirname "$0")/harness.sh" "$@"
 
 SIZE=800x600
@@ -47,5 +47,27 @@ for row in "${CASES[@]}"; do
         kill "$E2E_PID"
     fi
 done
+
+# A stop signal from a terminal would freeze the saver with the screen
+# grabbed: the saver does not stop for them, and plays on.
+if start_saver "$SIZE"; then
+    for signal in TSTP TTIN TTOU; do kill -s "$signal" "$E2E_PID"; done
+    sleep 0.3
+    state=$(awk '{print $3}' "/proc/$E2E_PID/stat" 2>/dev/null)
+    check "stop signals: the saver is not stopped (state $state)" [ "$state" != T ]
+    screenshot after_stop_signals_1
+    sleep 0.4
+    screenshot after_stop_signals_2
+    changed=$(pixels_changed after_stop_signals_1 after_stop_signals_2)
+    check "stop signals: the picture still moves ($changed pixels changed)" awk -v n="$changed" 'BEGIN {exit !(n > 0)}'
+    for _ in 1 2 3 4; do press_key space; done
+    if ends_within "$E2E_PID" "$E2E_END_TIMEOUT"; then
+        check "stop signals: the fourth key still ends the saver with status 0" [ "$(status_of "$E2E_PID")" = 0 ]
+    else
+        fail "stop signals: the fourth key still ends the saver"
+        kill -CONT "$E2E_PID"
+        kill "$E2E_PID"
+    fi
+fi
 
 finish
