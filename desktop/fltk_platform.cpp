@@ -182,8 +182,14 @@ void FltkPlatform::gather_before_grab() {
     }
     view_->load_fonts();
     // The pointer that a message box over the saver brings back comes from
-    // the desktop's cursor theme, which lives in files too.
+    // the desktop's cursor theme, which lives in files too; the toolkit's
+    // own invisible pointer looks up its colours' names in a file.
     pointer_cursor_ = XCreateFontCursor(fl_display, XC_left_ptr);
+    static const char kNoPixels[1] = {0};
+    const Pixmap empty = XCreateBitmapFromData(fl_display, RootWindow(fl_display, fl_screen), kNoPixels, 1, 1);
+    XColor black{};
+    no_pointer_cursor_ = XCreatePixmapCursor(fl_display, empty, empty, &black, &black, 0, 0);
+    XFreePixmap(fl_display, empty);
 }
 
 settings::Item FltkPlatform::read_settings() {
@@ -216,7 +222,7 @@ void FltkPlatform::show_saver_modal(SaverWindow& window) {
     view_->label(kApplicationTitle);
     class_after_show(*view_);
     wait_until_viewable(*view_);
-    view_->cursor(FL_CURSOR_NONE);
+    XDefineCursor(fl_display, fl_xid(view_.get()), no_pointer_cursor_);
     grab_input();
     XSetInputFocus(fl_display, fl_xid(view_.get()), RevertToParent, CurrentTime);
     Fl::focus(view_.get());

@@ -59,7 +59,10 @@ private:
     // The settings as read before the grab, or why they could not be.
     std::unique_ptr<settings::Reader> settings_;
     std::string settings_error_;
-    unsigned long pointer_cursor_ = 0;   // an X cursor, for when a message box needs the pointer
+    // X cursors: none to be seen over the saver, and the usual pointer for
+    // when a message box needs it.
+    unsigned long no_pointer_cursor_ = 0;
+    unsigned long pointer_cursor_ = 0;
     SeededRandom random_;
     std::unique_ptr<SaverView> view_;
     SaverWindow* window_ = nullptr;
