@@ -22,6 +22,8 @@ constexpr mode_t kPrivateFolderMode = 0700;
 constexpr mode_t kLockFileMode = 0600;
 // Bits of a folder's mode that let anyone but its owner in.
 constexpr mode_t kOthersBits = 0077;
+// Bits of a folder's mode that let anyone but its owner make things in it.
+constexpr mode_t kOthersWriteBits = S_IWGRP | S_IWOTH;
 
 // Closes a descriptor when it goes out of scope, unless released.
 class Descriptor {
@@ -69,6 +71,35 @@ int open_own_file(int dir_fd, const char* name) {
     return fd.release();
 }
 
+// Opens the home folder if it is ours and nobody else may make things in
+// it: only then is what we find there our own doing, and the same for every
+// saver of ours whatever others do.
+int open_home_folder(const std::filesystem::path& home) {
+    if (home.empty()) return -1;
+    Descriptor dir(::open(home.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() < 0) return -1;
+    struct stat st {};
+    if (::fstat(dir.get(), &st) != 0 || st.st_uid != ::getuid() || (st.st_mode & kOthersWriteBits) != 0) return -1;
+    return dir.release();
+}
+
+enum class Outcome { Taken, Held, NoPlace };
+
+struct Attempt {
+    Outcome outcome = Outcome::NoPlace;
+    int fd = -1;
+};
+
+// Tries the lock `name` in an opened folder. Only "someone holds it" counts
+// as held; a file system that cannot lock at all offers no place.
+Attempt lock_in(int dir_fd, const char* name) {
+    if (dir_fd < 0) return {};
+    Descriptor fd(open_own_file(dir_fd, name));
+    if (fd.get() < 0) return {};
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) return {Outcome::Taken, fd.release()};
+    return {errno == EWOULDBLOCK ? Outcome::Held : Outcome::NoPlace};
+}
+
 std::string host_name() {
     std::array<char, 256> name{};
     if (::gethostname(name.data(), name.size() - 1) != 0 || name[0] == '\0') return "localhost";
@@ -83,18 +114,21 @@ std::string host_name() {
 
 LockPlaces default_lock_places() {
     LockPlaces places;
-    const char* test_base = std::getenv(kTestBaseVariable);
-    places.shared = test_base && test_base[0] == '/' ? test_base : kSharedBase;
+    if (const char* test_base = std::getenv(kTestBaseVariable); test_base && test_base[0] == '/') {
+        places.shared = places.home = test_base;
+        return places;
+    }
+    places.shared = kSharedBase;
     if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) places.home = pw->pw_dir;
     return places;
 }
 
-std::filesystem::path instance_lock_path(const LockPlaces& places) {
-    return places.shared / own_folder_name() / kLockName;
+std::filesystem::path home_lock_path(const LockPlaces& places) {
+    return places.home / (".zelvo3-saver-" + host_name() + ".lock");
 }
 
-std::filesystem::path fallback_lock_path(const LockPlaces& places) {
-    return places.home / (".zelvo3-saver-" + host_name() + ".lock");
+std::filesystem::path shared_lock_path(const LockPlaces& places) {
+    return places.shared / own_folder_name() / kLockName;
 }
 
 InstanceLock::InstanceLock(LockPlaces places) : places_(std::move(places)) {}
@@ -105,23 +139,29 @@ InstanceLock::~InstanceLock() {
 
 bool InstanceLock::take() {
     if (fd_ >= 0) return true;
-    std::filesystem::path where = instance_lock_path(places_);
-    int fd = -1;
-    if (const Descriptor dir(open_private_folder(where.parent_path())); dir.get() >= 0)
-        fd = open_own_file(dir.get(), kLockName);
-    // The shared place is someone else's, or cannot be made: every saver of
-    // ours then meets the same obstacle and so agrees on the home folder.
-    if (fd < 0 && !places_.home.empty()) {
-        where = fallback_lock_path(places_);
-        const Descriptor home(::open(places_.home.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (home.get() >= 0) fd = open_own_file(home.get(), where.filename().c_str());
+    // The home folder decides first and always. Were the shared place tried
+    // first, someone else could make our savers disagree: take its name, so
+    // that one saver goes home, then free it, so that the next one does not.
+    std::filesystem::path where = home_lock_path(places_);
+    Attempt attempt;
+    {
+        const Descriptor home(open_home_folder(places_.home));
+        attempt = lock_in(home.get(), where.filename().c_str());
     }
-    if (fd < 0) return true;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
+    if (attempt.outcome == Outcome::NoPlace) {
+        where = shared_lock_path(places_);
+        const Descriptor dir(open_private_folder(where.parent_path()));
+        attempt = lock_in(dir.get(), kLockName);
+    }
+    switch (attempt.outcome) {
+    case Outcome::Held:
         return false;
+    case Outcome::NoPlace:
+        return true;
+    case Outcome::Taken:
+        break;
     }
-    fd_ = fd;
+    fd_ = attempt.fd;
     path_ = where;
     return true;
 }

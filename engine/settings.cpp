@@ -1,5 +1,6 @@
 #include "engine/settings.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -11,6 +12,8 @@
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace zelvo::settings {
 
@@ -29,6 +32,9 @@ constexpr mode_t kNewFileMode = 0666;
 
 // What of an existing file's mode the new one keeps.
 constexpr mode_t kPermissionBits = 0777;
+
+// The mode a folder made for the settings file gets before the umask.
+constexpr mode_t kNewFolderMode = 0777;
 
 // Names tried for the file that is renamed over the settings file.
 constexpr int kTempNameAttempts = 100;
@@ -68,21 +74,128 @@ bool is_decimal(std::string_view s) {
     return digits > 0 && i == s.size();
 }
 
-// The file that `path` names once every link at its end is followed; a link
-// that leads nowhere gives the place where its file would be.
-std::filesystem::path resolve_links(const std::filesystem::path& path) {
-    std::filesystem::path at = path;
-    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-        struct stat st {};
-        if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
-        std::string link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1, '\0');
-        const ssize_t n = ::readlink(at.c_str(), link.data(), link.size());
-        if (n < 0) throw error_for("Cannot write the settings file", path, errno);
-        link.resize(static_cast<std::size_t>(n));
-        const std::filesystem::path next(link);
-        at = next.is_absolute() ? next : at.parent_path() / next;
+// Closes a descriptor when it goes out of scope.
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
     }
-    throw error_for("Cannot write the settings file", path, ELOOP);
+    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Descriptor& operator=(Descriptor&& other) noexcept {
+        if (this != &other) {
+            if (fd_ >= 0) ::close(fd_);
+            fd_ = std::exchange(other.fd_, -1);
+        }
+        return *this;
+    }
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// Every failure to write names the settings file and, when it lies elsewhere
+// (through a link), the place where the failure happened.
+Error write_error(const std::filesystem::path& path, const std::filesystem::path& at, const std::string& why) {
+    std::string where = path.string();
+    if (!at.empty() && at != path) where += " (at " + at.string() + ")";
+    return Error("Cannot write the settings file " + where + ": " + why);
+}
+
+Error write_error(const std::filesystem::path& path, const std::filesystem::path& at, int error) {
+    return write_error(path, at, reason(error));
+}
+
+// The settings file's folder, opened, and its name in it: the file that the
+// path names once every link on the way is followed, and the path that leads
+// there, for messages. A missing file is the place where it would be.
+struct Place {
+    Descriptor folder;
+    std::string name;
+    std::filesystem::path shown;
+};
+
+// The names of a path after its root, in order.
+std::vector<std::string> parts_of(const std::filesystem::path& path) {
+    std::vector<std::string> parts;
+    for (const auto& part : path.relative_path()) parts.push_back(part.string());
+    return parts;
+}
+
+// A folder held only to name things in it: that needs no more of it than
+// the kernel's own walk along a path does, not even the right to list it.
+constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+
+Descriptor open_folder(int at, const char* name) { return Descriptor(::openat(at, name, kFolderFlags | O_NOFOLLOW)); }
+
+// Follows the links on the way to the settings file as the kernel does when
+// it protects links, but whatever the system's setting: in a folder that
+// anyone may write to and whose sticky bit keeps others' files from us, a
+// link is followed only when it is ours or its folder's owner's. Anyone else
+// may have put it there to turn our write onto one of our own files. Each
+// step is taken from a folder already opened, so nothing swapped in behind
+// us changes where the write goes. Missing folders are made.
+Place locate(const std::filesystem::path& path) {
+    Place place;
+    place.folder = Descriptor(::open(path.is_absolute() ? "/" : ".", kFolderFlags));
+    if (place.folder.get() < 0) throw write_error(path, path.root_path(), errno);
+    place.shown = path.root_path();
+    std::vector<std::string> pending = parts_of(path);
+    std::reverse(pending.begin(), pending.end());
+    int hops = 0;
+    while (!pending.empty()) {
+        const std::string part = pending.back();
+        pending.pop_back();
+        if (part.empty() || part == ".") continue;
+        const bool last = pending.empty();
+        const std::filesystem::path at = place.shown / part;
+        const int folder = place.folder.get();
+        struct stat st {};
+        if (::fstatat(folder, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT) throw write_error(path, at, errno);
+            if (last) {
+                place.name = part;
+                place.shown = at;
+                return place;
+            }
+            // Whatever someone may have made there meanwhile, the opening
+            // below follows no link.
+            if (::mkdirat(folder, part.c_str(), kNewFolderMode) != 0 && errno != EEXIST)
+                throw write_error(path, at, errno);
+        } else if (S_ISLNK(st.st_mode)) {
+            if (++hops > kMaxLinkHops) throw write_error(path, at, ELOOP);
+            struct stat in {};
+            if (::fstat(folder, &in) != 0) throw write_error(path, place.shown, errno);
+            const bool open_to_all = (in.st_mode & S_ISVTX) != 0 && (in.st_mode & S_IWOTH) != 0;
+            if (open_to_all && st.st_uid != ::geteuid() && st.st_uid != in.st_uid)
+                throw write_error(path, at, "It is another user's link in a folder anyone may write to, so it is not followed");
+            std::string link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1, '\0');
+            const ssize_t n = ::readlinkat(folder, part.c_str(), link.data(), link.size());
+            if (n < 0) throw write_error(path, at, errno);
+            if (n == 0) throw write_error(path, at, ENOENT);
+            link.resize(static_cast<std::size_t>(n));
+            const std::filesystem::path next(link);
+            if (next.is_absolute()) {
+                place.folder = Descriptor(::open("/", kFolderFlags));
+                if (place.folder.get() < 0) throw write_error(path, "/", errno);
+                place.shown = next.root_path();
+            }
+            const std::vector<std::string> parts = parts_of(next);
+            pending.insert(pending.end(), parts.rbegin(), parts.rend());
+            continue;
+        } else if (last) {
+            place.name = part;
+            place.shown = at;
+            return place;
+        }
+        Descriptor inner = open_folder(folder, part.c_str());
+        if (inner.get() < 0) throw write_error(path, at, errno);
+        place.folder = std::move(inner);
+        place.shown = part == ".." ? (place.shown / part).lexically_normal() : at;
+    }
+    // The path ends in a folder.
+    throw write_error(path, place.shown, EISDIR);
 }
 
 // A name part that no other writer picks at the same moment.
@@ -195,32 +308,33 @@ Reader::~Reader() {
 Item read_first_item(const std::filesystem::path& path) { return Reader(path).first_item(); }
 
 void write_choice(const std::filesystem::path& path, int choice) {
-    std::error_code ec;
-    if (path.has_parent_path()) {
-        std::filesystem::create_directories(path.parent_path(), ec);
-        if (ec) throw Error("Cannot create the folder " + path.parent_path().string() + ": " + ec.message());
-    }
-    // The new content replaces the file the link leads to, in that file's
-    // own folder (a rename cannot cross file systems), and the link stays.
-    const std::filesystem::path target = resolve_links(path);
+    // The new content replaces the file the links lead to, in that file's
+    // own folder (a rename cannot cross file systems), and the links stay.
+    const Place place = locate(path);
+    const int folder = place.folder.get();
+    const char* name = place.name.c_str();
     struct stat old {};
-    const bool replacing = ::stat(target.c_str(), &old) == 0;
+    const bool replacing = ::fstatat(folder, name, &old, AT_SYMLINK_NOFOLLOW) == 0;
+    // The rename needs only the folder's permission; a file that the user
+    // has made read-only is meant to stay as it is.
+    if (replacing && S_ISREG(old.st_mode) && ::faccessat(folder, name, W_OK, AT_EACCESS) != 0)
+        throw write_error(path, place.shown, errno);
 
     std::string temp;
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < kTempNameAttempts; ++attempt) {
-        temp = target.string() + "." + temp_suffix();
+        temp = place.name + "." + temp_suffix();
         // A new file gets the usual mode under the umask, as any program's would.
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode);
+        fd = ::openat(folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode);
         if (fd < 0 && errno != EEXIST) break;
     }
-    if (fd < 0) throw error_for("Cannot write the settings file", path, errno);
+    if (fd < 0) throw write_error(path, place.shown, errno);
 
     const std::string content = std::to_string(choice) + "\r\n";
     auto fail = [&](int error) {
         ::close(fd);
-        ::unlink(temp.c_str());
-        throw error_for("Cannot write the settings file", path, error);
+        ::unlinkat(folder, temp.c_str(), 0);
+        throw write_error(path, place.shown, error);
     };
     std::size_t done = 0;
     while (done < content.size()) {
@@ -236,13 +350,13 @@ void write_choice(const std::filesystem::path& path, int choice) {
     if (::fsync(fd) != 0) fail(errno);
     if (::close(fd) != 0) {
         const int error = errno;
-        ::unlink(temp.c_str());
-        throw error_for("Cannot write the settings file", path, error);
+        ::unlinkat(folder, temp.c_str(), 0);
+        throw write_error(path, place.shown, error);
     }
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
+    if (::renameat(folder, temp.c_str(), folder, name) != 0) {
         const int error = errno;
-        ::unlink(temp.c_str());
-        throw error_for("Cannot write the settings file", path, error);
+        ::unlinkat(folder, temp.c_str(), 0);
+        throw write_error(path, place.shown, error);
     }
 }
 

@@ -60,8 +60,14 @@ Item read_first_item(const std::filesystem::path& path);
 // Writes the choice and a line end (CR LF). The new content goes to a file
 // beside the old one that is then renamed into place, so a failed write never
 // leaves an empty or half-written settings file. A link is written through:
-// its target is replaced, in the target's folder, and the link stays. The
-// file keeps the permission bits it had; a new one gets 0666 under the umask.
+// its target is replaced, in the target's folder, and the link stays; but a
+// link that another user may have planted (theirs, in a sticky folder anyone
+// may write to, such as /tmp) is not followed. A file its owner may not write
+// is left as it is. The file keeps the permission bits it had; a new one gets
+// 0666 under the umask, and missing folders on the way are made. A failure
+// throws an Error naming the settings file and, when that is elsewhere, the
+// place where it failed: "Cannot write the settings file PATH (at PLACE):
+// REASON".
 void write_choice(const std::filesystem::path& path, int choice);
 
 }  // namespace zelvo::settings

@@ -186,6 +186,11 @@ TEST(TraceTool, PrintsALinePerPauseAndTheEndLine) {
     const std::string a = trace("--settings 4 --seconds 60 --start-ms 1000").out;
     EXPECT_EQ(a, trace("--settings 4 --seconds 60 --start-ms 1000").out);
     EXPECT_NE(a, trace("--settings 4 --seconds 60 --start-ms 2000").out);
+    // A start time is a plain decimal, leading zeros and all, never octal.
+    const std::string ten = trace("--settings 4 --seconds 60 --start-ms 10").out;
+    EXPECT_EQ(trace("--settings 4 --seconds 60 --start-ms 010").out, ten);
+    EXPECT_NE(trace("--settings 4 --seconds 60 --start-ms 8").out, ten);
+    EXPECT_EQ(trace("--settings 4 --seconds 60 --start-ms 08").out, trace("--settings 4 --seconds 60 --start-ms 8").out);
 }
 
 TEST(TraceTool, NumbersKeepHalvesAndSignsButNoNegativeZero) {
@@ -208,7 +213,8 @@ TEST(TraceTool, RefusesBadArgumentsAndUnreadableSettings) {
                             // ms * 1000 past the clock: once delivered at the start
                             "--seconds 1 --event 9223372036854775:key", "--seconds 1 --event 1152921504606846:key",
                             "--seconds 1152921504606.846976", "--seconds 1e", "--seconds .", "--seconds 0x10",
-                            "--seconds inf"})
+                            "--seconds inf", "--start-ms 0x10", "--start-ms +5", "--start-ms -0", "--start-ms 1e3",
+                            "--start-ms ''", "--event -0:key"})
         EXPECT_NE(trace(bad).status, 0) << bad;
     EXPECT_EQ(trace("--no-settings --seconds 0.1").status, 0);
 }

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <grp.h>
 #include <optional>
 #include <poll.h>
 #include <signal.h>
@@ -293,7 +294,8 @@ TEST_F(SettingsFile, TheWriterWritesThroughALinkAndLeavesItInPlace) {
 
 TEST_F(SettingsFile, TheWriterKeepsTheFilesPermissionsAndANewFileFollowsTheUmask) {
     const Umask mask(022);
-    for (mode_t mode : {0600, 0640, 0644, 0664, 0400}) {
+    // (A file its owner may not write is refused; see below.)
+    for (mode_t mode : {0600, 0640, 0644, 0664, 0604}) {
         put("4\r\n");
         fs::permissions(path, static_cast<fs::perms>(mode), fs::perm_options::replace);
         settings::write_choice(path, 7);
@@ -331,6 +333,166 @@ TEST_F(SettingsFile, AFailedWriteLeavesTheOldFileAndSaysWhy) {
     EXPECT_TRUE(fs::is_directory(path));
     EXPECT_TRUE(fs::exists(inside));
     EXPECT_EQ(std::distance(fs::directory_iterator(path.parent_path()), fs::directory_iterator()), 1);
+}
+
+// A user id that is not ours, for links and files that root plants as
+// someone else.
+constexpr uid_t kOtherUser = 65534;
+
+std::string text_of(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::size_t entries_in(const fs::path& folder) {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
+// What writing gives: the error's text, or nothing when the write succeeded.
+std::optional<std::string> write_outcome(const fs::path& path, int choice) {
+    try {
+        settings::write_choice(path, choice);
+        return std::nullopt;
+    } catch (const settings::Error& e) {
+        return e.what();
+    }
+}
+
+// A link in a folder that anyone may write to and whose sticky bit keeps
+// others' files from us (as /tmp) may be someone else's trap pointing at one
+// of our files: the writer follows it only where the kernel's protection of
+// links would, and otherwise changes nothing.
+TEST_F(SettingsFile, ALinkInAFolderOpenToAllIsFollowedOnlyWhenItIsOursOrTheFoldersOwners) {
+    const fs::path shared = folder / "shared";
+    const fs::path ours = folder / "ours.cnf";   // what a trap would overwrite
+    const fs::path elsewhere = folder / "elsewhere";
+    struct Case {
+        std::string name;
+        mode_t folder_mode;
+        bool folder_of_other;
+        bool link_of_other;
+        bool link_to_folder;   // the link is a folder on the way, not the file
+        bool followed;
+    };
+    const Case cases[] = {
+        {"our own link", 01777, false, false, false, true},
+        {"our own link to a folder", 01777, false, false, true, true},
+        {"another user's link", 01777, false, true, false, false},
+        {"another user's link to a folder", 01777, false, true, true, false},
+        {"the folder owner's link", 01777, true, true, false, true},
+        {"another user's link in a folder without the sticky bit", 0777, false, true, false, true},
+        {"another user's link in a sticky folder only its owner writes to", 01755, false, true, false, true},
+    };
+    int checked = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Planting as another user takes root; CI runs as root.
+        if ((c.folder_of_other || c.link_of_other) && geteuid() != 0) continue;
+        fs::remove_all(shared);
+        fs::remove_all(elsewhere);
+        fs::remove(path);
+        fs::create_directories(shared);
+        fs::create_directories(elsewhere);
+        fs::permissions(shared, static_cast<fs::perms>(c.folder_mode), fs::perm_options::replace);
+        if (c.folder_of_other) {
+            ASSERT_EQ(chown(shared.c_str(), kOtherUser, kOtherUser), 0);
+        }
+        std::ofstream(ours, std::ios::binary) << "3\r\n";
+        std::ofstream(elsewhere / "zelvo_scr.cnf", std::ios::binary) << "3\r\n";
+        const fs::path link = shared / "x";
+        const fs::path written = c.link_to_folder ? elsewhere / "zelvo_scr.cnf" : ours;
+        fs::create_symlink(c.link_to_folder ? elsewhere : ours, link);
+        if (c.link_of_other) {
+            ASSERT_EQ(lchown(link.c_str(), kOtherUser, kOtherUser), 0);
+        }
+        fs::create_symlink(c.link_to_folder ? link / "zelvo_scr.cnf" : link, path);
+
+        const std::optional<std::string> error = write_outcome(path, 7);
+        if (c.followed) {
+            EXPECT_FALSE(error) << *error;
+            EXPECT_EQ(text_of(written), "7\r\n");
+        } else {
+            ASSERT_TRUE(error);
+            EXPECT_EQ(error->rfind("Cannot write the settings file " + path.string() + " (at " + link.string() + "): ", 0),
+                      0u)
+                << *error;
+            EXPECT_EQ(text_of(written), "3\r\n");
+        }
+        EXPECT_TRUE(fs::is_symlink(path));
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(entries_in(written.parent_path()), c.link_to_folder ? 1u : 4u);   // nothing left beside
+        ++checked;
+    }
+    EXPECT_GE(checked, 2);
+}
+
+// Runs a write as a user whom the permission bits hold back: ourselves, or,
+// as root (who may write anything), the other user in a child process. The
+// files named must then be the other user's.
+std::optional<std::string> write_outcome_as_a_user(const fs::path& path, int choice) {
+    if (geteuid() != 0) return write_outcome(path, choice);
+    int channel[2];
+    if (pipe(channel) != 0) return "no pipe";
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        std::string outcome = "cannot become another user";
+        if (setgroups(0, nullptr) == 0 && setgid(kOtherUser) == 0 && setuid(kOtherUser) == 0)
+            outcome = write_outcome(path, choice).value_or("");
+        (void)!write(channel[1], outcome.data(), outcome.size());
+        _exit(0);
+    }
+    close(channel[1]);
+    std::string text;
+    char buffer[512];
+    for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+    close(channel[0]);
+    waitpid(child, nullptr, 0);
+    return text.empty() ? std::nullopt : std::optional<std::string>(text);
+}
+
+// The rename would replace it, as the folder is ours to write to; the mode
+// says the user wants the file kept as it is.
+TEST_F(SettingsFile, AFileItsOwnerMayNotWriteIsLeftAsItIsAndTheMessageNamesWhereItIs) {
+    const fs::path kept = folder / "dotfiles" / "zelvo_scr.cnf";
+    fs::create_directories(kept.parent_path());
+    struct Case {
+        std::string name;
+        fs::path file;   // the read-only file
+        std::string place;   // how the message names where
+    };
+    const Case cases[] = {
+        {"the file itself", path, ""},
+        {"the file a link leads to", kept, " (at " + kept.string() + ")"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(path);
+        fs::remove(kept);
+        std::ofstream(c.file, std::ios::binary) << "4\r\n";
+        if (c.file != path) fs::create_symlink(c.file, path);
+        fs::permissions(c.file, fs::perms::owner_read, fs::perm_options::replace);
+        if (geteuid() == 0) {
+            // The other user must reach the files and own them and their folders.
+            fs::permissions(folder, fs::perms::owner_all | fs::perms::others_exec, fs::perm_options::replace);
+            for (const fs::path& p : {path.parent_path(), path, kept.parent_path(), kept})
+                if (fs::exists(fs::symlink_status(p))) {
+                    ASSERT_EQ(lchown(p.c_str(), kOtherUser, kOtherUser), 0) << p;
+                }
+        }
+        const std::optional<std::string> error = write_outcome_as_a_user(path, 6);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(*error, "Cannot write the settings file " + path.string() + c.place + ": " + std::strerror(EACCES));
+        EXPECT_EQ(text_of(c.file), "4\r\n");
+        EXPECT_EQ(mode_of(c.file), 0400u);
+        EXPECT_EQ(entries_in(c.file.parent_path()), 1u);
+    }
+    // The same file, once its owner may write it again, is written.
+    fs::permissions(kept, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+    EXPECT_EQ(write_outcome_as_a_user(path, 6), std::nullopt);
+    EXPECT_EQ(text_of(kept), "6\r\n");
 }
 
 // Sets or clears environment variables for one test and restores them after.

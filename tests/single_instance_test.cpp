@@ -33,6 +33,7 @@ protected:
         fs::create_directories(places.shared);
         fs::create_directories(places.home);
         own_place = places.shared / ("zelvo3-" + std::to_string(getuid()));
+        home_lock = home_lock_path(places);
     }
     void TearDown() override {
         for (auto it = saved.rbegin(); it != saved.rend(); ++it)
@@ -48,6 +49,7 @@ protected:
     fs::path folder;
     LockPlaces places;
     fs::path own_place;   // the user's folder in the shared place
+    fs::path home_lock;   // the lock that decides while the home folder offers a place
     std::vector<std::pair<std::string, std::optional<std::string>>> saved;
 };
 
@@ -60,9 +62,9 @@ TEST_F(SingleInstance, OnlyOneHolderAtATimeAndTheLockIsFreeAgainAfterwards) {
     {
         InstanceLock first(places);
         ASSERT_TRUE(first.take());
-        EXPECT_EQ(first.path(), own_place / "saver.lock");
-        EXPECT_EQ(first.path(), instance_lock_path(places));
-        EXPECT_EQ(mode_of(own_place) & 07777, 0700u);
+        EXPECT_EQ(first.path(), home_lock);
+        EXPECT_EQ(first.path().parent_path(), places.home);
+        EXPECT_EQ(mode_of(home_lock) & 07777, 0600u);
         InstanceLock second(places);
         EXPECT_FALSE(second.take());
         EXPECT_TRUE(second.path().empty());
@@ -72,7 +74,8 @@ TEST_F(SingleInstance, OnlyOneHolderAtATimeAndTheLockIsFreeAgainAfterwards) {
 }
 
 TEST_F(SingleInstance, EverySaverOfTheUserFindsTheSameLockWhateverItsEnvironment) {
-    // Stands in for /tmp, so that tests running side by side stay apart.
+    // Stands in for /tmp and the home folder, so that tests running side by
+    // side stay apart.
     set_env("ZELVO3_TEST_LOCK_BASE", places.shared);
     for (const char* name : {"run_a", "run_b", "tmp_a", "tmp_b", "home_b", "config_b"}) {
         fs::create_directories(folder / name);
@@ -82,7 +85,7 @@ TEST_F(SingleInstance, EverySaverOfTheUserFindsTheSameLockWhateverItsEnvironment
     set_env("TMPDIR", folder / "tmp_a");
     InstanceLock first;
     ASSERT_TRUE(first.take());
-    EXPECT_EQ(first.path(), own_place / "saver.lock");
+    EXPECT_EQ(first.path().parent_path(), places.shared);
 
     const std::optional<fs::path> runtime_folders[] = {std::nullopt, folder / "run_b", folder / "missing"};
     for (const auto& runtime : runtime_folders) {
@@ -116,15 +119,16 @@ TEST_F(SingleInstance, TheLockOfAKilledSaverDoesNotBlock) {
     waitpid(saver, nullptr, 0);
     close(ready[0]);
     close(ready[1]);
-    EXPECT_TRUE(fs::exists(own_place / "saver.lock"));   // left behind
+    EXPECT_TRUE(fs::exists(home_lock));   // left behind
     InstanceLock after(places);
     EXPECT_TRUE(after.take());
 }
 
-// Someone else got to our folder's place first in the shared folder, where
-// anyone may make things: our savers neither stop nor follow a link, and all
-// of them agree on the lock in the home folder instead.
-TEST_F(SingleInstance, APlaceTakenBySomeoneElseNeitherBlocksNorRedirectsOurLock) {
+// Someone else gets to our folder's place in the shared folder, where anyone
+// may make things, and takes it away again while a saver of ours runs: our
+// savers neither stop nor follow a link, nor does the second one run beside
+// the first, however the place looks when each starts.
+TEST_F(SingleInstance, APlaceTakenBySomeoneElseNeitherBlocksNorSplitsOurLock) {
     const fs::path elsewhere = folder / "elsewhere";
     const auto make_folder = [](const fs::path& path, fs::perms perms) {
         fs::create_directories(path);
@@ -184,19 +188,89 @@ TEST_F(SingleInstance, APlaceTakenBySomeoneElseNeitherBlocksNorRedirectsOurLock)
         {
             InstanceLock first(places);
             ASSERT_TRUE(first.take());
-            EXPECT_EQ(first.path(), fallback_lock_path(places));
-            EXPECT_EQ(first.path().parent_path(), places.home);
+            EXPECT_EQ(first.path(), home_lock);
             InstanceLock second(places);
             EXPECT_FALSE(second.take());
+            EXPECT_EQ(mode_of(own_place), planted);   // left as it was
+            EXPECT_FALSE(fs::exists(elsewhere / "saver.lock"));
+            // The place is freed while the first saver runs.
+            fs::remove_all(own_place);
+            InstanceLock third(places);
+            EXPECT_FALSE(third.take());
+            EXPECT_TRUE(third.path().empty());
+            // And taken again.
+            c.plant();
+            InstanceLock fourth(places);
+            EXPECT_FALSE(fourth.take());
         }
-        EXPECT_EQ(mode_of(own_place), planted);   // left as it was
-        EXPECT_FALSE(fs::exists(elsewhere / "saver.lock"));
+        // The first saver has ended: the place, whatever is in it, keeps no
+        // saver from starting.
+        InstanceLock after(places);
+        EXPECT_TRUE(after.take());
         ++checked;
     }
     EXPECT_GE(checked, 4);
 }
 
+// Nothing here can be made or undone by another user, so every saver of ours
+// meets the same home folder and agrees on the shared place instead.
+TEST_F(SingleInstance, AHomeFolderWithNoPlaceForALockLeavesTheDecisionToTheSharedPlace) {
+    struct Case {
+        std::string name;
+        std::function<void()> spoil;
+        bool needs_user = false;   // root may write anywhere
+        bool needs_root = false;   // to plant as another user
+    };
+    const Case cases[] = {
+        {"no home folder", [&] { places.home.clear(); }},
+        {"a home folder that does not exist", [&] { places.home = folder / "missing"; }},
+        {"a home folder that is a file", [&] { places.home = folder / "file"; std::ofstream(places.home) << "x"; }},
+        {"a home folder others may write to",
+         [&] { fs::permissions(places.home, fs::perms::all, fs::perm_options::replace); }},
+        {"a home folder writable by its group",
+         [&] { fs::permissions(places.home, fs::perms::owner_all | fs::perms::group_all, fs::perm_options::replace); }},
+        {"a folder at the lock's name", [&] { fs::create_directories(home_lock); }},
+        {"a link at the lock's name", [&] { fs::create_symlink(folder / "elsewhere.lock", home_lock); }},
+        {"a named pipe at the lock's name", [&] { ASSERT_EQ(mkfifo(home_lock.c_str(), 0600), 0); }},
+        {"a home folder we may not write to",
+         [&] { fs::permissions(places.home, fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace); },
+         true},
+        {"another user's home folder",
+         [&] { ASSERT_EQ(chown(places.home.c_str(), kOtherUser, kOtherUser), 0); }, false, true},
+        {"another user's file at the lock's name",
+         [&] {
+             std::ofstream(home_lock) << "";
+             ASSERT_EQ(chown(home_lock.c_str(), kOtherUser, kOtherUser), 0);
+         },
+         false, true},
+    };
+    int checked = 0;
+    const LockPlaces usable = places;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if ((c.needs_user && getuid() == 0) || (c.needs_root && getuid() != 0)) continue;
+        places = usable;
+        fs::remove_all(places.home);
+        fs::remove_all(own_place);
+        fs::create_directories(places.home);
+        fs::permissions(places.home, fs::perms::owner_all, fs::perm_options::replace);
+        c.spoil();
+        {
+            InstanceLock first(places);
+            ASSERT_TRUE(first.take());
+            EXPECT_EQ(first.path(), shared_lock_path(places));
+            EXPECT_EQ(first.path(), own_place / "saver.lock");
+            InstanceLock second(places);
+            EXPECT_FALSE(second.take());
+        }
+        fs::permissions(usable.home, fs::perms::owner_all, fs::perm_options::replace);
+        ++checked;
+    }
+    EXPECT_GE(checked, 8);
+}
+
 TEST_F(SingleInstance, OurOwnFolderOpenedToOthersIsClosedAgainAndUsed) {
+    places.home.clear();
     fs::create_directories(own_place);
     fs::permissions(own_place, fs::perms::all, fs::perm_options::replace);
     InstanceLock lock(places);
@@ -213,15 +287,18 @@ TEST_F(SingleInstance, ASaverWithNoPlaceForALockStillRuns) {
     EXPECT_TRUE(lock.path().empty());
 }
 
-TEST(SingleInstancePlaces, ComeFromTheUserAloneUnlessATestNamesTheSharedPlace) {
+TEST(SingleInstancePlaces, ComeFromTheUserAloneUnlessATestNamesAPlaceForBoth) {
     const char* old = std::getenv("ZELVO3_TEST_LOCK_BASE");
     const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
     unsetenv("ZELVO3_TEST_LOCK_BASE");
-    EXPECT_EQ(instance_lock_path(), fs::path("/tmp") / ("zelvo3-" + std::to_string(getuid())) / "saver.lock");
-    EXPECT_EQ(fallback_lock_path().parent_path(), default_lock_places().home);
+    EXPECT_EQ(shared_lock_path(), fs::path("/tmp") / ("zelvo3-" + std::to_string(getuid())) / "saver.lock");
+    EXPECT_EQ(home_lock_path().parent_path(), default_lock_places().home);
     EXPECT_FALSE(default_lock_places().home.empty());
     setenv("ZELVO3_TEST_LOCK_BASE", "relative", 1);   // only an absolute path counts
     EXPECT_EQ(default_lock_places().shared, fs::path("/tmp"));
+    setenv("ZELVO3_TEST_LOCK_BASE", "/some/base", 1);
+    EXPECT_EQ(default_lock_places().shared, fs::path("/some/base"));
+    EXPECT_EQ(default_lock_places().home, fs::path("/some/base"));
     saved ? setenv("ZELVO3_TEST_LOCK_BASE", saved->c_str(), 1) : unsetenv("ZELVO3_TEST_LOCK_BASE");
 }
 

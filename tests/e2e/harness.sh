@@ -6,8 +6,9 @@
 #
 # Every test gets its own display, home and lock place, so the tests can run
 # side by side and never see a saver or a settings file of the machine. The
-# saver finds its lock from the user id alone, whatever its environment; only
-# ZELVO3_TEST_LOCK_BASE moves it, for tests like these that run as one user.
+# saver finds its lock from the user id alone, whatever its environment
+# (HOME included); only ZELVO3_TEST_LOCK_BASE moves it, standing in for the
+# home folder and /tmp alike, for tests like these that run as one user.
 
 set -u
 

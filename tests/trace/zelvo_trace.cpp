@@ -38,14 +38,24 @@ constexpr int kFractionDigits = 6;   // the clock's microseconds
 // Beyond this many places a decimal shift leaves nothing or overflows anyway.
 constexpr int kMaxDecimalShift = 40;
 
+// A time in milliseconds: plain decimal digits, the whole text, no sign. The
+// option library would read "010" as octal and take "0x10" or "+5"; a time
+// written by hand means none of those.
+std::optional<std::int64_t> parse_milliseconds(std::string_view text) {
+    if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
+    std::int64_t ms = 0;
+    const char* last = text.data() + text.size();
+    const auto [end, ec] = std::from_chars(text.data(), last, ms);
+    if (ec != std::errc() || end != last) return std::nullopt;
+    return ms;
+}
+
 SimEvent parse_event(const std::string& text) {
     const auto colon = text.find(':');
     if (colon == std::string::npos) throw CLI::ValidationError("--event", "expected MS:KIND, got " + text);
-    std::int64_t ms = 0;
-    const char* first = text.data();
-    const char* last = text.data() + colon;
-    auto [end, ec] = std::from_chars(first, last, ms);
-    if (ec != std::errc() || end != last || ms < 0) throw CLI::ValidationError("--event", "bad time in " + text);
+    const std::optional<std::int64_t> parsed = parse_milliseconds(std::string_view(text).substr(0, colon));
+    if (!parsed) throw CLI::ValidationError("--event", "bad time in " + text);
+    const std::int64_t ms = *parsed;
     if (ms >= kClockLimitMs)
         throw CLI::ValidationError("--event", "time must be below " + std::to_string(kClockLimitMs) + " ms in " + text);
     return {ms, parse_kind(text.substr(colon + 1))};
@@ -122,13 +132,13 @@ int main(int argc, char** argv) {
     std::string screen = "640x480";
     std::string settings_text = "5";
     bool no_settings = false;
-    std::int64_t start_ms = 43'200'000;
+    std::string start_ms_text = "43200000";
     std::string seconds = "60";
     std::vector<std::string> events;
     app.add_option("--screen", screen, "screen size in pixels, WxH");
     auto* settings_opt = app.add_option("--settings", settings_text, "the settings file's text");
     app.add_flag("--no-settings", no_settings, "no settings file")->excludes(settings_opt);
-    app.add_option("--start-ms", start_ms, "start time, milliseconds since midnight")->check(CLI::NonNegativeNumber);
+    app.add_option("--start-ms", start_ms_text, "start time, milliseconds since midnight");
     app.add_option("--seconds", seconds, "virtual seconds to run, read to the microsecond (rounded down)");
     app.add_option("--event", events, "MS:KIND, KIND one of key, click, move, lostfocus, gotfocus");
     CLI11_PARSE(app, argc, argv);
@@ -148,12 +158,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::optional<std::int64_t> run_us = parse_microseconds(seconds);
-    if (!run_us || start_ms >= kClockLimitMs) {
+    const std::optional<std::int64_t> start_ms = parse_milliseconds(start_ms_text);
+    if (!run_us || !start_ms || *start_ms >= kClockLimitMs) {
         std::cerr << "zelvo-trace: --seconds and --start-ms must be non-negative decimal numbers below "
                   << kClockLimitMs << " ms\n";
         return 2;
     }
-    config.start_us = start_ms * 1000;
+    config.start_us = *start_ms * 1000;
     config.run_us = *run_us;
 
     TempFolder folder;
