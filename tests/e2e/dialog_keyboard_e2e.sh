@@ -12,10 +12,6 @@ SIZE=640x480
 SCREEN_W=640
 SCREEN_H=480
 
-# In a sanitizer build: the system's font library keeps its caches until the
-# process ends, which is no leak of ours and must not change the exit status.
-printf 'leak:libfontconfig.so\n' >"$E2E_TMP/lsan.supp"
-export LSAN_OPTIONS="suppressions=$E2E_TMP/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 source "$(dirname "$0")/dialog.sh"
 
 PROGRAM_CLASS='WM_CLASS(STRING) = "Zelvo3", "SCRNSAVE:ZelvoBK Screen Saver"'

@@ -7,10 +7,6 @@ source "$(dirname "$0")/harness.sh" "$@"
 
 SIZE=1024x768
 
-# In a sanitizer build: the system's font library keeps its caches until the
-# process ends, which is no leak of ours and must not change the exit status.
-printf 'leak:libfontconfig.so\n' >"$E2E_TMP/lsan.supp"
-export LSAN_OPTIONS="suppressions=$E2E_TMP/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 source "$(dirname "$0")/dialog.sh"
 
 start_display "$SIZE"

@@ -8,9 +8,6 @@ source "$(dirname "$0")/harness.sh" "$@"
 SIZE=1024x768
 SETTINGS="$HOME/.config/zelvo_scr.cnf"
 BOX_NAME='^SCRNSAVE:ZelvoBK Screen Saver$'
-# In a sanitizer build: the font library's caches live until the process ends.
-printf 'leak:libfontconfig.so\n' >"$E2E_TMP/lsan.supp"
-export LSAN_OPTIONS="suppressions=$E2E_TMP/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
