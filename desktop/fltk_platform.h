@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include <FL/Fl_Window.H>
 
@@ -13,6 +14,7 @@
 namespace zelvo {
 
 class SaverView;
+class StayOnTop;
 
 class FltkPlatform : public Platform {
 public:
@@ -45,13 +47,15 @@ private:
     };
     // Every monitor together: the saver covers them all.
     static Box screen_box();
-    static void cover_all_screens(Fl_Window& window, const Box& box);
+    static void cover_all_screens(Fl_Window& window);
     void grab_input();
     void release_input();
 
     InstanceLock instance_lock_;
     SeededRandom random_;
     std::unique_ptr<SaverView> view_;
+    std::unique_ptr<StayOnTop> stay_on_top_;   // after the view: it watches the view's window
+    std::string last_box_text_;
     SaverWindow* window_ = nullptr;
     std::int64_t next_tick_us_ = 0;
     std::int64_t last_deadline_us_ = -1;
