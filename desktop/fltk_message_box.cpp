@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -80,9 +81,17 @@ public:
 
     // Shows the box and gives it the keyboard, so that a person without a
     // mouse can answer it.
-    void open() {
-        show();
-        class_after_show(*this);
+    void open(const std::function<void(Fl_Window&)>& on_shown, bool unmanaged) {
+        if (unmanaged) {
+            set_override();
+            show();
+            // The toolkit names only the windows that a window manager handles.
+            label(kApplicationTitle);
+            class_after_show(*this);
+        } else {
+            show_fixed_window(*this);
+        }
+        if (on_shown) on_shown(*this);
         ok_.take_focus();
         const auto limit = std::chrono::steady_clock::now() + kAppearLimit;
         while (shown() && !drawn_ && std::chrono::steady_clock::now() < limit) Fl::wait(kPollSeconds);
@@ -127,7 +136,8 @@ void load_message_box_font(const std::string& text) {
     fl_width(kOkLabel);
 }
 
-void show_message_box(const std::string& text, Fl_Window* owner) {
+void show_message_box(const std::string& text, Fl_Window* owner,
+                      const std::function<void(Fl_Window&)>& on_shown, bool unmanaged) {
     fl_open_display();
     use_dialog_font();
     fl_font(kDialogFont, kDialogFontSize);
@@ -141,7 +151,7 @@ void show_message_box(const std::string& text, Fl_Window* owner) {
     const MessageLayout layout = lay_out_message(text, measure, line_height, over, screen);
 
     MessageBox box(layout, line_height);
-    box.open();
+    box.open(on_shown, unmanaged);
     while (box.shown()) Fl::wait(kPollSeconds);
 
     if (owner && owner->shown() && owner->visible()) {

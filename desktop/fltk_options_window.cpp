@@ -21,6 +21,7 @@
 #include "desktop/fltk_caption_frame.h"
 #include "desktop/fltk_message_box.h"
 #include "desktop/fltk_program_window.h"
+#include "desktop/window_hints.h"
 #include "engine/platform.h"
 #include "options/options_logic.h"
 #include "sprites/holder.h"
@@ -167,8 +168,7 @@ public:
     bool on_load() { return logic_.on_load(); }
 
     void open() {
-        show();
-        class_after_show(*this);
+        show_fixed_window(*this);
         okay_button_->take_focus();
     }
 
@@ -297,12 +297,16 @@ private:
     // The focus goes back where it was when the box came up, or to the start
     // of the tab order when no control had it.
     void message_box(const std::string& text) override {
+        last_message_ = text;
         const int had = focused_stop();
         show_message_box(text, this);
         if (shown()) tab_stop(had != kNoStop ? had : kTabOrder.front()).take_focus();
     }
 
     void end_program(int status) override {
+        // A failure ends the program after its box; a launcher's log gets
+        // the same words.
+        if (status != 0 && !last_message_.empty()) std::fprintf(stderr, "%s\n", log_line(last_message_).c_str());
         hide();
         std::fflush(nullptr);
         std::exit(status);
@@ -316,6 +320,7 @@ private:
     };
 
     OptionsLogic logic_;
+    std::string last_message_;   // the text of the last box shown
     // The widgets are members declared after the logic; each leaves its group
     // as it is destroyed, so the window never deletes them itself.
     std::shared_ptr<Picture> icon_picture_, picture_;

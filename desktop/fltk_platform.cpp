@@ -15,6 +15,8 @@
 #include "desktop/fltk_options_window.h"
 #include "desktop/fltk_program_window.h"
 #include "desktop/fltk_saver_view.h"
+#include "desktop/fltk_stay_on_top.h"
+#include "desktop/window_hints.h"
 #include "engine/saver_window.h"
 #include "engine/settings.h"
 
@@ -109,20 +111,12 @@ FltkPlatform::Box FltkPlatform::screen_box() {
     return box;
 }
 
-void FltkPlatform::cover_all_screens(Fl_Window& window, const Box& box) {
-    if (Fl::screen_count() > 1) {
-        int top = 0, bottom = 0, left = 0, right = 0;
-        for (int n = 0; n < Fl::screen_count(); ++n) {
-            int x, y, w, h;
-            Fl::screen_xywh(x, y, w, h, n);
-            if (y == box.y) top = n;
-            if (y + h == box.y + box.h) bottom = n;
-            if (x == box.x) left = n;
-            if (x + w == box.x + box.w) right = n;
-        }
-        window.fullscreen_screens(top, bottom, left, right);
-    }
-    window.fullscreen();
+void FltkPlatform::cover_all_screens(Fl_Window& window) {
+    // The window is made at the place and size of every monitor together,
+    // and stays there: a window manager would frame it, move it or shrink
+    // it to one monitor, and not all of them honour a request for full
+    // screen over several. So no window manager ever handles it.
+    window.set_override();
 }
 
 float FltkPlatform::window_top() { return view_ ? static_cast<float>(view_->y()) * kTwipsPerPixel : 0.0f; }
@@ -136,14 +130,28 @@ float FltkPlatform::screen_width() { return static_cast<float>(screen_box().w) *
 float FltkPlatform::screen_height() { return static_cast<float>(screen_box().h) * kTwipsPerPixel; }
 
 void FltkPlatform::message_box(const std::string& text) {
+    last_box_text_ = text;
     // The box must take the pointer and keys that the saver holds.
     release_input();
     if (view_ && view_->shown() && pointer_cursor_ != 0)
         XDefineCursor(fl_display, fl_xid(view_.get()), pointer_cursor_);
-    show_message_box(text, nullptr);
+    // And it must be seen: the saver stays beneath it while it is open. A
+    // window manager may keep every window it frames beneath a window it
+    // does not (metacity does), so over the saver the box is unmanaged too.
+    if (stay_on_top_) stay_on_top_->hold();
+    show_message_box(
+        text, nullptr,
+        [this](Fl_Window& box) {
+            if (stay_on_top_) stay_on_top_->keep_below(fl_xid(&box));
+        },
+        view_ != nullptr);
+    if (stay_on_top_) stay_on_top_->keep_on_top();
 }
 
 void FltkPlatform::end_program(int status, EndCause) {
+    // A saver started by an idle-time launcher has nobody watching its box;
+    // the launcher's log keeps the failure that ended it.
+    if (status != 0 && !last_box_text_.empty()) std::fprintf(stderr, "%s\n", log_line(last_box_text_).c_str());
     // At once: no handler, no destructor of the running player; the system
     // closes the settings file, the lock and the display connection.
     std::fflush(nullptr);
@@ -214,11 +222,11 @@ void FltkPlatform::show_saver_modal(SaverWindow& window) {
     // the player running on a window nobody can see.
     view_->callback([](Fl_Widget*, void* self) { static_cast<FltkPlatform*>(self)->end_program(0, EndCause::Done); },
                     this);
-    cover_all_screens(*view_, box);
+    cover_all_screens(*view_);
     view_->show();
-    // The desktop knows the saver by its title, as its name and its class.
-    // FLTK names only windows that a window manager handles, and a window
-    // that covers the screen may be none of them, so name it once it exists.
+    // The desktop knows the saver by its title as its name, and by the
+    // program's class. FLTK names only windows that a window manager
+    // handles, which the saver's is not, so it is named once it exists.
     view_->label(kApplicationTitle);
     class_after_show(*view_);
     wait_until_viewable(*view_);
@@ -226,6 +234,7 @@ void FltkPlatform::show_saver_modal(SaverWindow& window) {
     grab_input();
     XSetInputFocus(fl_display, fl_xid(view_.get()), RevertToParent, CurrentTime);
     Fl::focus(view_.get());
+    stay_on_top_ = std::make_unique<StayOnTop>(*view_);
 
     // The window has the focus now, whether or not the desktop has said so yet.
     view_->go_live();

@@ -14,6 +14,7 @@
 namespace zelvo {
 
 class SaverView;
+class StayOnTop;
 
 class FltkPlatform : public Platform {
 public:
@@ -47,7 +48,7 @@ private:
     };
     // Every monitor together: the saver covers them all.
     static Box screen_box();
-    static void cover_all_screens(Fl_Window& window, const Box& box);
+    static void cover_all_screens(Fl_Window& window);
     // Does, while the desktop is still free, all that the saver will need of
     // the file system: a file system that stops answering (a network home
     // folder, say) may then hold this program, but never a grabbed screen.
@@ -65,6 +66,8 @@ private:
     unsigned long pointer_cursor_ = 0;
     SeededRandom random_;
     std::unique_ptr<SaverView> view_;
+    std::unique_ptr<StayOnTop> stay_on_top_;   // after the view: it watches the view's window
+    std::string last_box_text_;
     SaverWindow* window_ = nullptr;
     std::int64_t next_tick_us_ = 0;
     std::int64_t last_deadline_us_ = -1;

@@ -4,7 +4,9 @@
 #include <FL/x.H>
 
 #include <array>
+#include <cerrno>   // the name the program was started as
 
+#include "desktop/window_hints.h"
 #include "engine/platform.h"
 
 namespace zelvo {
@@ -12,7 +14,6 @@ namespace zelvo {
 namespace {
 
 constexpr const char* kDialogFontFamily = "Liberation Sans";
-constexpr const char* kProgramName = "Zelvo3";
 
 // The toolkit keeps "have the options been read" to itself. An explicit
 // instantiation may name a private member; through it this one function
@@ -52,13 +53,33 @@ static_assert(
 
 void use_dialog_font() { Fl::set_font(kDialogFont, kDialogFontFamily); }
 
-void class_before_show(Fl_Window& window) { window.xclass(kApplicationTitle); }
+void class_before_show(Fl_Window& window) {
+    // The toolkit writes one string as both parts, which is right for the
+    // program under its usual name; class_after_show puts in the name it was
+    // started as.
+    window.xclass(kProgramClass);
+}
 
 void class_after_show(Fl_Window& window) {
-    // The toolkit writes one string as both parts of the class; the desktop
-    // knows the program by its title as the class, with its name as the instance.
-    XClassHint hint{const_cast<char*>(kProgramName), const_cast<char*>(kApplicationTitle)};
+    XClassHint hint{program_invocation_short_name, const_cast<char*>(kProgramClass)};
     XSetClassHint(fl_display, fl_xid(&window), &hint);
+}
+
+void show_fixed_window(Fl_Window& window) {
+    // The toolkit maps a window in the same call that makes it. Holding the
+    // server meanwhile keeps the window manager from reading the window
+    // before the class and the buttons are set; nothing in between waits
+    // for another program.
+    fl_open_display();
+    XGrabServer(fl_display);
+    window.show();
+    class_after_show(window);
+    const Atom hints_atom = XInternAtom(fl_display, "_MOTIF_WM_HINTS", False);
+    XChangeProperty(fl_display, fl_xid(&window), hints_atom, hints_atom, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(kFixedWindowHints.data()),
+                    static_cast<int>(kFixedWindowHints.size()));
+    XUngrabServer(fl_display);
+    XFlush(fl_display);
 }
 
 void settle_toolkit_options() {

@@ -16,9 +16,15 @@ inline constexpr Fl_Fontsize kDialogFontSize = 11;
 void use_dialog_font();
 
 // Call before a window is first shown, and again right after: the desktop
-// then sees the program's class, and the program's name as the instance.
+// then sees the program's class, and the program's name (as it was started)
+// as the instance.
 void class_before_show(Fl_Window& window);
 void class_after_show(Fl_Window& window);
+
+// Shows a window of fixed size that the window manager frames: with the
+// program's class, and a close box but no minimise or maximise box, all in
+// place by the time the window manager first looks at the window.
+void show_fixed_window(Fl_Window& window);
 
 // Sets the toolkit's global options (visible focus, tooltips and the like)
 // to the program's own choice, without the toolkit's preference files: it

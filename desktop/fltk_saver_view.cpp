@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 
+#include "desktop/window_hints.h"
+
 namespace zelvo {
 
 namespace {
@@ -34,8 +36,7 @@ SaverView::SaverView(const HolderStore& holders, SaverEvents& events, int x, int
     end();
     color(FL_BLACK);
     border(0);
-    // The desktop knows the saver by its title; the window itself shows no caption.
-    xclass(kApplicationTitle);
+    xclass(kProgramClass);
     Fl::set_font(kCaptionFont, kCaptionFace);
     // Only the few holders that the player ever shows are looked at; the
     // pointer's image is one of them but never drawn.

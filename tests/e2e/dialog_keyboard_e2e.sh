@@ -14,7 +14,7 @@ SCREEN_H=480
 
 source "$(dirname "$0")/dialog.sh"
 
-PROGRAM_CLASS='WM_CLASS(STRING) = "Zelvo3", "SCRNSAVE:ZelvoBK Screen Saver"'
+PROGRAM_CLASS='WM_CLASS(STRING) = "Zelvo3", "Zelvo3"'
 has_program_class() { [ "$(xprop -id "$1" WM_CLASS)" = "$PROGRAM_CLASS" ]; }
 has_name() { [ "$(xprop -id "$1" WM_NAME)" = "WM_NAME(STRING) = \"$2\"" ]; }
 

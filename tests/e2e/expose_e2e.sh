@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The saver keeps no copy of the screen, so when another window has lain over
-# it, whatever was hidden must be painted again from the holders: the still
+# it (until the saver raised itself again), whatever was hidden must be
+# painted again from the holders: the still
 # title logo and caption of the introduction as well as the moving sprites,
 # with nothing of the other window left behind.
 source "$(dirname "$0")/harness.sh" "$@"
@@ -32,15 +33,20 @@ if saver_window_shown "$SIZE"; then
     E2E_PIDS+=("$cover")
     sleep "$COVER_FOR"
     screenshot covered
+    xwininfo -root -children >"$E2E_OUT/windows_while_covered.txt"
     kill "$cover"
     wait "$cover" 2>/dev/null
     sleep 0.3
     screenshot uncovered
     check "the saver runs on under another window" running "$saver"
 
+    # The saver raises itself over the other window at once, and paints
+    # what it had hidden while the other window is still open.
+    check "the other window was shown over the saver" \
+        grep -q '"xlogo"' "$E2E_OUT/windows_while_covered.txt"
     covered=$(white_share "$E2E_OUT/covered.png")
-    check "the other window covered the saver (white share $covered)" \
-        awk -v s="$covered" 'BEGIN {exit !(s > 0.5)}'
+    check "the saver is back over the other window (white share $covered)" \
+        awk -v s="$covered" 'BEGIN {exit !(s < 0.03)}'
     left=$(white_share "$E2E_OUT/uncovered.png")
     check "nothing of the other window is left once it is gone (white share $left)" \
         awk -v s="$left" 'BEGIN {exit !(s < 0.03)}'

@@ -30,8 +30,8 @@ if start_saver "$SIZE"; then
     first=$E2E_PID
     pass "the saver window covers the whole screen"
     check "no pointer can be seen over the saver" [ "$("$CURSOR_PROBE")" = 0 ]
-    check "the desktop sees the saver by its title" \
-        [ -n "$(xdotool search --class '^SCRNSAVE:ZelvoBK Screen Saver$' 2>/dev/null)" ]
+    check "the desktop sees the saver by the program's class" \
+        [ -n "$(xdotool search --class '^Zelvo3$' 2>/dev/null)" ]
     screenshot start
     sleep 0.4
     screenshot later

@@ -1,0 +1,20 @@
+#include "desktop/window_hints.h"
+
+namespace zelvo {
+
+std::string log_line(std::string_view text) {
+    // A break of either convention, or a blank line, is one blank; one at
+    // the end leaves none.
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
+    std::string line = std::string(kProgramClass) + ": ";
+    bool in_break = false;
+    for (const char c : text) {
+        const bool is_break = c == '\n' || c == '\r';
+        if (is_break && !in_break) line += ' ';
+        if (!is_break) line += c;
+        in_break = is_break;
+    }
+    return line;
+}
+
+}  // namespace zelvo

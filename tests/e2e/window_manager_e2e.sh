@@ -1,0 +1,205 @@
+#!/usr/bin/env bash
+# The saver under a window manager, as a new user meets it, on two monitors
+# side by side (one 2560x1024 screen): under openbox, under metacity (with
+# its default compositing) and on a bare X server. The saver covers both
+# monitors, windows that were open and one that opens while it runs stay
+# beneath it, it still ends on the fourth click and key; its report of an
+# unreadable settings file stands above it and takes Return, and ends up in
+# the program's standard error too; the saver, the dialog and the boxes
+# carry the program's class, and the dialog and its boxes ask for no
+# minimise or maximise box.
+source "$(dirname "$0")/harness.sh" "$@"
+
+SIZE=2560x1024
+# A colour no picture of the saver uses, so that a pixel of it on the
+# screen can only come from a window of another program.
+MARKER=12fe34
+MARKER_BIN="$(dirname "$E2E_BIN")/zelvo-marker-window"
+PROGRAM_CLASS='WM_CLASS(STRING) = "Zelvo3", "Zelvo3"'
+# Move and close, a border, a title and a window menu: no minimise or
+# maximise box, no resize handles.
+FIXED_HINTS='_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x3, 0x24, 0x1a, 0x0, 0x0'
+WM_PID=""
+MARKER_PIDS=()
+source "$(dirname "$0")/dialog.sh"
+
+start_display "$SIZE"
+xrandr --setmonitor left 1280/338x1024/270+0+0 screen >/dev/null
+xrandr --setmonitor right 1280/338x1024/270+1280+0 none >/dev/null
+xrandr --listmonitors >"$E2E_OUT/monitors.txt"
+check "the server shows two monitors" [ "$(head -1 "$E2E_OUT/monitors.txt")" = "Monitors: 2" ]
+screens=$("$MARKER_BIN" --screens)
+check "the toolkit sees the two monitors ($screens)" [ "$screens" = "2 1280x1024+0+0 1280x1024+1280+0" ]
+
+has_class() { [ "$(xprop -id "$1" WM_CLASS)" = "$PROGRAM_CLASS" ]; }
+unframed() { xwininfo -id "$1" -children | grep -q 'Parent window id: .*(the root window)'; }
+has_fixed_hints() { [ "$(xprop -id "$1" _MOTIF_WM_HINTS)" = "$FIXED_HINTS" ]; }
+# True when the window manager does not offer the action $2 for window $1.
+lacks_action() { ! xprop -id "$1" _NET_WM_ALLOWED_ACTIONS | grep -q "_NET_WM_ACTION_$2"; }
+
+# How many pixels of a screenshot show the marker colour.
+marker_pixels() {
+    convert "$E2E_OUT/$1.png" -fill black +opaque "#$MARKER" -fill white -opaque "#$MARKER" \
+        -format '%[fx:round(mean*w*h)]' info:
+}
+no_marker() { [ "$(marker_pixels "$1")" = 0 ]; }
+
+# Mean brightness, 0 to 1, of the rectangle W H X Y of a screenshot.
+brightness() {   # brightness SHOT W H X Y
+    convert "$E2E_OUT/$1.png" -crop "$2x$3+$4+$5" +repage -colorspace gray -format '%[fx:mean]' info:
+}
+
+# A plain window of the marker colour: open_marker NAME X Y WIDTH HEIGHT
+open_marker() {
+    "$MARKER_BIN" "$1" "$MARKER" "$2" "$3" "$4" "$5" >>"$E2E_OUT/markers.log" 2>&1 &
+    MARKER_PIDS+=("$!")
+    E2E_PIDS+=("$!")
+    wait_window "^$1\$" >/dev/null
+}
+close_markers() {
+    local pid
+    for pid in "${MARKER_PIDS[@]}"; do kill "$pid" 2>/dev/null; ends_within "$pid" "$E2E_END_TIMEOUT"; done
+    MARKER_PIDS=()
+}
+
+# Starts a window manager and waits until it has taken the screen; its
+# check window then carries its name.
+start_wm() {   # start_wm openbox|metacity
+    local i check
+    case $1 in
+        openbox) openbox --sm-disable ;;
+        metacity) metacity --replace --sm-disable ;;
+    esac >"$E2E_OUT/$1.log" 2>&1 &
+    WM_PID=$!
+    E2E_PIDS+=("$WM_PID")
+    for i in $(seq $((E2E_START_TIMEOUT * 10))); do
+        check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '/window id/ {print $NF}')
+        [ -n "$check" ] && xprop -id "$check" _NET_WM_NAME 2>/dev/null | grep -qi "\"$1\"" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+stop_wm() {
+    [ -n "$WM_PID" ] || return 0
+    kill "$WM_PID" 2>/dev/null
+    ends_within "$WM_PID" "$E2E_END_TIMEOUT"
+    WM_PID=""
+}
+
+# The saver's window: the one of the program's title that covers the screen.
+saver_id() {
+    local id
+    for id in $(xdotool search --onlyvisible --name "$E2E_TITLE" 2>/dev/null); do
+        [ "$(window_geometry "$id")" = "2560 1024 0 0" ] && echo "$id"
+    done
+}
+
+run_under() {   # run_under openbox|metacity|none
+    local wm=$1 started box id shot
+    if [ "$wm" != none ]; then
+        start_wm "$wm" || { fail "$wm took the screen"; return; }
+    fi
+
+    # A window on each monitor before the saver starts.
+    open_marker "left-$wm" 200 150 500 400 && open_marker "right-$wm" 1600 300 500 400 ||
+        fail "[$wm] the marker windows appeared"
+    screenshot "${wm}_before"
+    check "[$wm] the marker windows show before the saver starts" \
+        [ "$(marker_pixels "${wm}_before")" -gt 100000 ]
+
+    write_settings 5
+    started=$(date +%s.%N)
+    if start_saver "$SIZE"; then
+        screenshot "${wm}_saver"
+        check "[$wm] the saver covers both monitors and every window on them" no_marker "${wm}_saver"
+        id=$(saver_id | head -1)
+        check "[$wm] the saver window stands at 2560x1024+0+0" [ -n "$id" ]
+        [ -n "$id" ] && check "[$wm] the saver window carries the program's class" has_class "$id"
+
+        # A window that opens while the saver runs, across both monitors.
+        sleep "$(awk -v s="$started" -v now="$(date +%s.%N)" 'BEGIN {w = s + 3 - now; print (w > 0 ? w : 0)}')"
+        if open_marker "third-$wm" 1000 300 600 400; then
+            pass "[$wm] a window opened while the saver runs"
+            sleep 0.3
+            screenshot "${wm}_third"
+            check "[$wm] the window that opened stays beneath the saver" no_marker "${wm}_third"
+            sleep 1
+            screenshot "${wm}_third_later"
+            check "[$wm] and stays there" no_marker "${wm}_third_later"
+        else
+            fail "[$wm] a window opened while the saver runs"
+        fi
+        check "[$wm] the saver runs on" running "$E2E_PID"
+        for _ in 1 2 3 4; do click; done
+        check "[$wm] the saver ends on the fourth click" ended_with "$E2E_PID" 0
+    fi
+    if start_saver "$SIZE"; then
+        for _ in 1 2 3 4; do press_key Escape; done
+        check "[$wm] the saver ends on the fourth key" ended_with "$E2E_PID" 0
+    fi
+    close_markers
+
+    # The report of an unreadable settings file stands above the saver and
+    # takes the keyboard; the launcher's log gets its words.
+    rm -f "$SETTINGS"
+    mkdir "$SETTINGS"
+    : >"$E2E_OUT/program.log"
+    launch /s
+    if box=$(wait_message_box); then
+        sleep 0.5
+        shot="${wm}_unreadable_settings"
+        screenshot "$shot"
+        local bw bh bx by light
+        read -r bw bh bx by <<<"$(window_geometry "$box")"
+        light=$(brightness "$shot" "$bw" "$bh" "$bx" "$by")
+        check "[$wm] the box shows above the saver (brightness $light)" \
+            awk -v l="$light" 'BEGIN {exit !(l > 0.5)}'
+        check "[$wm] the saver still covers the rest of the screen" \
+            [ "$(saver_id | wc -l)" = 1 ]
+        check "[$wm] the box carries the program's class" has_class "$box"
+        check "[$wm] the box is the program's own, with no frame or buttons of a window manager" unframed "$box"
+        xdotool key Return
+        check "[$wm] Return in the box ends the program with status 1" ended_with "$E2E_PID" 1
+        check "[$wm] the failure is one line of standard error" \
+            grep -qx "Zelvo3: Cannot read the settings file $SETTINGS: Is a directory" "$E2E_OUT/program.log"
+    else
+        fail "[$wm] an unreadable settings file is reported in a box"
+        kill "$E2E_PID" 2>/dev/null
+    fi
+    rmdir "$SETTINGS"
+    write_settings 5
+
+    # The dialog and its boxes: the program's class, and only a close box.
+    if open_dialog; then
+        sleep 0.3
+        screenshot "${wm}_dialog"
+        check "[$wm] the dialog carries the program's class" has_class "$DIALOG"
+        check "[$wm] the dialog asks for no minimise or maximise box" has_fixed_hints "$DIALOG"
+        [ "$wm" != none ] && check "[$wm] the dialog cannot be maximised" lacks_action "$DIALOG" MAXIMIZE
+        [ "$wm" = metacity ] && check "[$wm] the dialog cannot be minimised" lacks_action "$DIALOG" MINIMIZE
+        # Without a window manager nobody hands the dialog the keyboard.
+        xdotool windowfocus "$DIALOG"
+        xdotool key alt+m
+        sleep 0.3
+        xdotool key b
+        if box=$(wait_message_box); then
+            sleep 0.3
+            screenshot "${wm}_dialog_box"
+            check "[$wm] the dialog's box carries the program's class" has_class "$box"
+            check "[$wm] the dialog's box asks for no minimise or maximise box" has_fixed_hints "$box"
+            [ "$wm" != none ] && check "[$wm] the dialog's box cannot be maximised" lacks_action "$box" MAXIMIZE
+            [ "$wm" = metacity ] && check "[$wm] the dialog's box cannot be minimised" lacks_action "$box" MINIMIZE
+            xdotool key Escape
+            check "[$wm] Escape closes the dialog's box" message_box_gone
+        else
+            fail "[$wm] the dialog's About box appeared"
+        fi
+        close_window "$DIALOG"
+        check "[$wm] the dialog closes" ended_with "$E2E_PID" 0
+    fi
+    stop_wm
+}
+
+for wm in none openbox metacity; do run_under "$wm"; done
+
+finish
