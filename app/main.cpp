@@ -4,6 +4,7 @@
 
 #include "desktop/fltk_platform.h"
 #include "desktop/fltk_program_window.h"
+#include "desktop/window_hints.h"
 #include "engine/startup.h"
 
 int main(int argc, char** argv) {
@@ -14,7 +15,7 @@ int main(int argc, char** argv) {
         return platform.finish(status);
     } catch (const std::exception& e) {
         // Nothing of the program handles its own failures: report and end.
-        std::fprintf(stderr, "Zelvo3: %s\n", e.what());
+        std::fprintf(stderr, "%s\n", zelvo::log_line(e.what()).c_str());
         return 1;
     }
 }
