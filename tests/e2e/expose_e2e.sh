@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The saver keeps no copy of the screen, so when another window has lain over
 # it (until the saver raised itself again), whatever was hidden must be
-# painted again from the holders: the still
-# title logo and caption of the introduction as well as the moving sprites,
-# with nothing of the other window left behind.
+# painted again from the holders: the still title logo and caption of the
+# introduction as well as the moving sprites, with nothing of the other
+# window left behind.
 source "$(dirname "$0")/harness.sh" "$@"
 
 SIZE=1024x768
