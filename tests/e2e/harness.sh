@@ -90,6 +90,18 @@ ends_within() {
 # The exit status of an ended child.
 status_of() { wait "$1"; echo $?; }
 
+# Checks that process PID ends within the end timeout, with STATUS; one that
+# does not is killed, so that nothing outlives its test.
+check_ends() {   # check_ends PID STATUS WHAT
+    if ends_within "$1" "$E2E_END_TIMEOUT"; then
+        check "$3 (status $2)" [ "$(status_of "$1")" = "$2" ]
+    else
+        fail "$3 (it runs on)"
+        kill -CONT "$1" 2>/dev/null
+        kill -KILL "$1" 2>/dev/null
+    fi
+}
+
 # Starts the program with the given arguments; its pid lands in E2E_PID.
 launch() {
     "$E2E_BIN" "$@" >>"$E2E_OUT/program.log" 2>&1 &

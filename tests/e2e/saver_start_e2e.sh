@@ -11,11 +11,7 @@ write_settings 5
 for args in "" "/S" "/C" "/s " "/s:1" "/c5" "/sx" "-s" "/s x"; do
     # shellcheck disable=SC2086  # "/s x" is meant as two words
     if [ "$args" = "/s x" ]; then launch /s x; else launch "$args"; fi
-    if ends_within "$E2E_PID" "$E2E_END_TIMEOUT"; then
-        check "'$args' ends with status 0" [ "$(status_of "$E2E_PID")" = 0 ]
-    else
-        fail "'$args' ends at once"
-    fi
+    check_ends "$E2E_PID" 0 "'$args' ends at once"
     check "'$args' shows no window" [ -z "$(mapped_windows)" ]
 done
 
@@ -43,11 +39,7 @@ if start_saver "$SIZE"; then
 
     # A second saver of the same user ends at once and leaves the first alone.
     launch /s
-    if ends_within "$E2E_PID" "$E2E_END_TIMEOUT"; then
-        check "a second saver ends with status 0" [ "$(status_of "$E2E_PID")" = 0 ]
-    else
-        fail "a second saver ends at once"
-    fi
+    check_ends "$E2E_PID" 0 "a second saver ends at once"
     check "a second saver adds no window" [ "$(mapped_windows | wc -l)" = 1 ]
     check "the first saver runs on" running "$first"
 
@@ -59,11 +51,7 @@ if start_saver "$SIZE"; then
         env $env "$E2E_BIN" /s >>"$E2E_OUT/program.log" 2>&1 &
         other=$!
         E2E_PIDS+=("$other")
-        if ends_within "$other" "$E2E_END_TIMEOUT"; then
-            check "a second saver with $env ends with status 0" [ "$(status_of "$other")" = 0 ]
-        else
-            fail "a second saver with $env ends at once"
-        fi
+        check_ends "$other" 0 "a second saver with $env ends at once"
     done
     check "the first saver still runs alone" [ "$(mapped_windows | wc -l)" = 1 ]
 
@@ -100,11 +88,7 @@ for stored in 4 none; do
         screenshot "stored_$stored"
         check "with settings '$stored' the saver plays" running "$E2E_PID"
         for x in 100 200 300 400; do move_to "$x" 300; done
-        if ends_within "$E2E_PID" "$E2E_END_TIMEOUT"; then
-            check "with settings '$stored' the fourth move ends it with status 0" [ "$(status_of "$E2E_PID")" = 0 ]
-        else
-            fail "with settings '$stored' the fourth move ends it"
-        fi
+        check_ends "$E2E_PID" 0 "with settings '$stored' the fourth move ends it"
     fi
 done
 
@@ -118,11 +102,7 @@ if box=$(wait_message_box); then
     pass "an unreadable settings file is reported in a box captioned with the title"
     screenshot unreadable_settings
     xdotool key Return
-    if ends_within "$E2E_PID" "$E2E_END_TIMEOUT"; then
-        check "OK ends the program with status 1" [ "$(status_of "$E2E_PID")" = 1 ]
-    else
-        fail "OK ends the program"
-    fi
+    check_ends "$E2E_PID" 1 "OK ends the program"
 else
     fail "an unreadable settings file is reported in a message box"
 fi

@@ -61,13 +61,7 @@ if start_saver "$SIZE"; then
     changed=$(pixels_changed after_stop_signals_1 after_stop_signals_2)
     check "stop signals: the picture still moves ($changed pixels changed)" awk -v n="$changed" 'BEGIN {exit !(n > 0)}'
     for _ in 1 2 3 4; do press_key space; done
-    if ends_within "$E2E_PID" "$E2E_END_TIMEOUT"; then
-        check "stop signals: the fourth key still ends the saver with status 0" [ "$(status_of "$E2E_PID")" = 0 ]
-    else
-        fail "stop signals: the fourth key still ends the saver"
-        kill -CONT "$E2E_PID"
-        kill "$E2E_PID"
-    fi
+    check_ends "$E2E_PID" 0 "stop signals: the fourth key still ends the saver"
 fi
 
 finish

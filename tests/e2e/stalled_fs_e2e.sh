@@ -66,13 +66,7 @@ for stalled in /zelvo_scr.cnf /fontconfig; do
         check "once $stalled answers, the saver holds the keyboard and the pointer" \
             [ "$("$GRAB_PROBE" | xargs)" = "keyboard pointer" ]
         for _ in 1 2 3 4; do click; done
-        if ends_within "$saver" "$E2E_END_TIMEOUT"; then
-            check "after $stalled answered, the fourth click ends the saver with status 0" \
-                [ "$(status_of "$saver")" = 0 ]
-        else
-            fail "after $stalled answered, the fourth click ends the saver"
-            kill "$saver"
-        fi
+        check_ends "$saver" 0 "after $stalled answered, the fourth click ends the saver"
     else
         fail "once $stalled answers, the saver shows its window"
         kill "$saver"
@@ -97,11 +91,7 @@ rm -f "$GATE"
 if wait_message_box >/dev/null; then
     pass "once the cursor theme answers, the unreadable settings file is reported"
     xdotool key Return
-    if ends_within "$saver" "$E2E_END_TIMEOUT"; then
-        check "OK ends the program with status 1" [ "$(status_of "$saver")" = 1 ]
-    else
-        fail "OK ends the program"
-    fi
+    check_ends "$saver" 1 "OK ends the program"
 else
     fail "once the cursor theme answers, the unreadable settings file is reported"
 fi

@@ -24,34 +24,19 @@ for row in "${CASES[@]}"; do
     before=$(stat -c '%F %s %Y' "$PREFS")
 
     launch /x
-    if ends_within "$E2E_PID" "$E2E_END_TIMEOUT"; then
-        check "$kind preferences: '/x' ends with status 0" [ "$(status_of "$E2E_PID")" = 0 ]
-    else
-        fail "$kind preferences: '/x' ends at once"
-        kill -KILL "$E2E_PID"
-    fi
+    check_ends "$E2E_PID" 0 "$kind preferences: '/x' ends at once"
 
     if start_saver "$SIZE"; then
         pass "$kind preferences: the saver starts"
         for _ in 1 2 3 4; do press_key space; done
-        if ends_within "$E2E_PID" "$E2E_END_TIMEOUT"; then
-            check "$kind preferences: the saver ends with status 0" [ "$(status_of "$E2E_PID")" = 0 ]
-        else
-            fail "$kind preferences: the saver ends on the fourth key"
-            kill -KILL "$E2E_PID"
-        fi
+        check_ends "$E2E_PID" 0 "$kind preferences: the saver ends on the fourth key"
     fi
 
     launch /c
     if dialog=$(wait_window "$DIALOG_NAME"); then
         pass "$kind preferences: the dialog opens"
         xdotool windowclose "$dialog" 2>/dev/null || xdotool windowkill "$dialog"
-        if ends_within "$E2E_PID" "$E2E_END_TIMEOUT"; then
-            check "$kind preferences: closing the dialog ends it with status 0" [ "$(status_of "$E2E_PID")" = 0 ]
-        else
-            fail "$kind preferences: closing the dialog ends it"
-            kill -KILL "$E2E_PID"
-        fi
+        check_ends "$E2E_PID" 0 "$kind preferences: closing the dialog ends it"
     else
         fail "$kind preferences: the dialog opens"
         kill -KILL "$E2E_PID"
