@@ -37,6 +37,18 @@ has_fixed_hints() { [ "$(xprop -id "$1" _MOTIF_WM_HINTS)" = "$FIXED_HINTS" ]; }
 # True when the window manager does not offer the action $2 for window $1.
 lacks_action() { ! xprop -id "$1" _NET_WM_ALLOWED_ACTIONS | grep -q "_NET_WM_ACTION_$2"; }
 
+# A window of fixed size under window manager WM: the program's class, and
+# hints for a close box only. Every window manager here honours the fixed
+# size by taking maximising away; only metacity also takes minimising away
+# (openbox keeps it, whatever the hints).
+check_fixed_window() {   # check_fixed_window WM WHAT ID
+    check "[$1] $2 carries the program's class" has_class "$3"
+    check "[$1] $2 asks for no minimise or maximise box" has_fixed_hints "$3"
+    [ "$1" != none ] && check "[$1] $2 cannot be maximised" lacks_action "$3" MAXIMIZE
+    [ "$1" = metacity ] && check "[$1] $2 cannot be minimised" lacks_action "$3" MINIMIZE
+    return 0
+}
+
 # How many pixels of a screenshot show the marker colour.
 marker_pixels() {
     convert "$E2E_OUT/$1.png" -fill black +opaque "#$MARKER" -fill white -opaque "#$MARKER" \
@@ -173,10 +185,7 @@ run_under() {   # run_under openbox|metacity|none
     if open_dialog; then
         sleep 0.3
         screenshot "${wm}_dialog"
-        check "[$wm] the dialog carries the program's class" has_class "$DIALOG"
-        check "[$wm] the dialog asks for no minimise or maximise box" has_fixed_hints "$DIALOG"
-        [ "$wm" != none ] && check "[$wm] the dialog cannot be maximised" lacks_action "$DIALOG" MAXIMIZE
-        [ "$wm" = metacity ] && check "[$wm] the dialog cannot be minimised" lacks_action "$DIALOG" MINIMIZE
+        check_fixed_window "$wm" "the dialog" "$DIALOG"
         # Without a window manager nobody hands the dialog the keyboard.
         xdotool windowfocus "$DIALOG"
         xdotool key alt+m
@@ -185,10 +194,7 @@ run_under() {   # run_under openbox|metacity|none
         if box=$(wait_message_box); then
             sleep 0.3
             screenshot "${wm}_dialog_box"
-            check "[$wm] the dialog's box carries the program's class" has_class "$box"
-            check "[$wm] the dialog's box asks for no minimise or maximise box" has_fixed_hints "$box"
-            [ "$wm" != none ] && check "[$wm] the dialog's box cannot be maximised" lacks_action "$box" MAXIMIZE
-            [ "$wm" = metacity ] && check "[$wm] the dialog's box cannot be minimised" lacks_action "$box" MINIMIZE
+            check_fixed_window "$wm" "the dialog's box" "$box"
             xdotool key Escape
             check "[$wm] Escape closes the dialog's box" message_box_gone
         else
