@@ -83,11 +83,7 @@ public:
     // mouse can answer it.
     void open(const std::function<void(Fl_Window&)>& on_shown, bool unmanaged) {
         if (unmanaged) {
-            set_override();
-            show();
-            // The toolkit names only the windows that a window manager handles.
-            label(kApplicationTitle);
-            class_after_show(*this);
+            show_unmanaged_window(*this);
         } else {
             show_fixed_window(*this);
         }

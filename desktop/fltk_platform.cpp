@@ -111,14 +111,6 @@ FltkPlatform::Box FltkPlatform::screen_box() {
     return box;
 }
 
-void FltkPlatform::cover_all_screens(Fl_Window& window) {
-    // The window is made at the place and size of every monitor together,
-    // and stays there: a window manager would frame it, move it or shrink
-    // it to one monitor, and not all of them honour a request for full
-    // screen over several. So no window manager ever handles it.
-    window.set_override();
-}
-
 float FltkPlatform::window_top() { return view_ ? static_cast<float>(view_->y()) * kTwipsPerPixel : 0.0f; }
 float FltkPlatform::window_width() {
     return view_ ? static_cast<float>(view_->w()) * kTwipsPerPixel : screen_width();
@@ -222,13 +214,11 @@ void FltkPlatform::show_saver_modal(SaverWindow& window) {
     // the player running on a window nobody can see.
     view_->callback([](Fl_Widget*, void* self) { static_cast<FltkPlatform*>(self)->end_program(0, EndCause::Done); },
                     this);
-    cover_all_screens(*view_);
-    view_->show();
-    // The desktop knows the saver by its title as its name, and by the
-    // program's class. FLTK names only windows that a window manager
-    // handles, which the saver's is not, so it is named once it exists.
-    view_->label(kApplicationTitle);
-    class_after_show(*view_);
+    // The window is made at the place and size of every monitor together,
+    // and stays there: a window manager would frame it, move it or shrink
+    // it to one monitor, and not all of them honour a request for full
+    // screen over several. So no window manager ever handles it.
+    show_unmanaged_window(*view_);
     wait_until_viewable(*view_);
     XDefineCursor(fl_display, fl_xid(view_.get()), no_pointer_cursor_);
     grab_input();

@@ -48,7 +48,6 @@ private:
     };
     // Every monitor together: the saver covers them all.
     static Box screen_box();
-    static void cover_all_screens(Fl_Window& window);
     // Does, while the desktop is still free, all that the saver will need of
     // the file system: a file system that stops answering (a network home
     // folder, say) may then hold this program, but never a grabbed screen.

@@ -82,6 +82,14 @@ void show_fixed_window(Fl_Window& window) {
     XFlush(fl_display);
 }
 
+void show_unmanaged_window(Fl_Window& window) {
+    window.set_override();
+    window.show();
+    // The toolkit names only the windows that a window manager handles.
+    window.label(kApplicationTitle);
+    class_after_show(window);
+}
+
 void settle_toolkit_options() {
     // Setting an option makes the toolkit read its files first, unless it
     // believes it has already read them.

@@ -26,6 +26,11 @@ void class_after_show(Fl_Window& window);
 // place by the time the window manager first looks at the window.
 void show_fixed_window(Fl_Window& window);
 
+// Shows a window that no window manager handles: nobody frames, moves or
+// shrinks it, and it stays where the program puts it in the stack. It is
+// named with the application title and carries the program's class.
+void show_unmanaged_window(Fl_Window& window);
+
 // Sets the toolkit's global options (visible focus, tooltips and the like)
 // to the program's own choice, without the toolkit's preference files: it
 // neither reads nor writes them. Call before any window exists.

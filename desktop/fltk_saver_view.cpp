@@ -6,7 +6,7 @@
 #include <array>
 #include <cmath>
 
-#include "desktop/window_hints.h"
+#include "desktop/fltk_program_window.h"
 
 namespace zelvo {
 
@@ -36,7 +36,7 @@ SaverView::SaverView(const HolderStore& holders, SaverEvents& events, int x, int
     end();
     color(FL_BLACK);
     border(0);
-    xclass(kProgramClass);
+    class_before_show(*this);
     Fl::set_font(kCaptionFont, kCaptionFace);
     // Only the few holders that the player ever shows are looked at; the
     // pointer's image is one of them but never drawn.
