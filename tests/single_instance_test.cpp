@@ -29,7 +29,7 @@ protected:
         std::string pattern = (fs::temp_directory_path() / "zelvo-lock-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         folder = pattern;
-        places = {folder / "shared", folder / "home"};
+        places = {folder / "shared", folder / "home", {}};
         fs::create_directories(places.shared);
         fs::create_directories(places.home);
         own_place = places.shared / ("zelvo3-" + std::to_string(getuid()));
