@@ -104,7 +104,7 @@ struct flock whole_file(short type) {
 }
 
 // Takes the write lock on the whole file, for as long as this open file is
-// open (in this process and any it starts). Unlike a lock of flock(), it
+// open. Unlike a lock of flock(), it
 // shows what kind of lock stands in its way: a write lock needs a file open
 // for writing, which nobody but us can have of a file only we may write,
 // while anyone who could read the file once may keep a read lock on it.
@@ -129,19 +129,96 @@ bool still_there(int dir_fd, const char* name, int fd) {
            held.st_ino == named.st_ino;
 }
 
-// Puts a fresh private lock file, already locked, in place of the one at
-// `name`. Made beside it and renamed over it, so the name never goes missing.
-Descriptor replace_privately(int dir_fd, const char* name) {
-    std::string made;
-    Descriptor fresh = create_beside(dir_fd, name, O_RDWR | O_NONBLOCK | O_NOCTTY, kLockFileMode, made);
-    if (!fresh.is_open()) return fresh;
-    if (write_lock(fresh.get(), kLockFileMode) != LockResult::Taken ||
-        ::renameat(dir_fd, made.c_str(), dir_fd, name) != 0) {
-        ::unlinkat(dir_fd, made.c_str(), 0);
-        return Descriptor();
+// A fresh private lock file beside the one at `name`, already locked, to be
+// renamed over it: so the name never goes missing. Removed again unless kept.
+class FreshLockFile {
+public:
+    FreshLockFile(int dir_fd, const char* name) : dir_fd_(dir_fd) {
+        fd_ = create_beside(dir_fd, name, O_RDWR | O_NONBLOCK | O_NOCTTY, kLockFileMode, made_);
+        if (fd_.is_open() && write_lock(fd_.get(), kLockFileMode) != LockResult::Taken) remove();
     }
-    return fresh;
-}
+    ~FreshLockFile() { remove(); }
+    FreshLockFile(const FreshLockFile&) = delete;
+    FreshLockFile& operator=(const FreshLockFile&) = delete;
+
+    int get() const { return fd_.get(); }
+    bool rename_to(const char* name) {
+        if (!fd_.is_open() || ::renameat(dir_fd_, made_.c_str(), dir_fd_, name) != 0) return false;
+        made_.clear();
+        return true;
+    }
+    Descriptor keep() { return std::move(fd_); }
+
+private:
+    void remove() {
+        if (fd_.is_open() && !made_.empty()) ::unlinkat(dir_fd_, made_.c_str(), 0);
+        fd_.close();
+    }
+
+    int dir_fd_;
+    std::string made_;
+    Descriptor fd_;
+};
+
+// Beside a lock file, while a saver of ours replaces it: a file that one
+// saver at a time holds locked, so that judging the lock file someone
+// else's and putting a fresh one in its place is one saver's deed, and no
+// other saver of ours takes the old file meanwhile. It is removed once the
+// new file is in place.
+std::string guard_name(const char* name) { return std::string(name) + ".replacing"; }
+
+class ReplaceGuard {
+public:
+    enum class State { Held, Busy, Unusable };
+
+    // Takes the guard as a lock file is taken: lock, then check that the
+    // file locked is still the one at the name.
+    ReplaceGuard(int dir_fd, std::string name) : dir_fd_(dir_fd), name_(std::move(name)) {
+        struct stat st {};
+        fd_ = open_own_file(dir_fd_, name_.c_str(), st);
+        if (!fd_.is_open()) {
+            state_ = State::Unusable;
+            return;
+        }
+        const LockResult result = write_lock(fd_.get(), st.st_mode);
+        if (result == LockResult::Unsupported) {
+            state_ = State::Unusable;
+        } else if ((st.st_mode & kOthersBits) != 0 || result == LockResult::HeldByOther) {
+            // A guard someone else could open is none: the next round makes
+            // a fresh one.
+            ::unlinkat(dir_fd_, name_.c_str(), 0);
+        } else if (result == LockResult::Taken && still_there(dir_fd_, name_.c_str(), fd_.get())) {
+            state_ = State::Held;
+            return;
+        }
+        fd_.close();
+    }
+    ~ReplaceGuard() {
+        if (state_ == State::Held) ::unlinkat(dir_fd_, name_.c_str(), 0);
+    }
+    ReplaceGuard(const ReplaceGuard&) = delete;
+    ReplaceGuard& operator=(const ReplaceGuard&) = delete;
+
+    State state() const { return state_; }
+
+    // Whether a saver of ours holds the guard now. One that cannot be
+    // opened, or that someone else could open, keeps nobody out.
+    static bool in_use(int dir_fd, const std::string& name) {
+        const Descriptor fd(::openat(dir_fd, name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        struct stat st {};
+        if (!fd.is_open() || ::fstat(fd.get(), &st) != 0 || st.st_uid != ::getuid() || !S_ISREG(st.st_mode) ||
+            (st.st_mode & kOthersBits) != 0)
+            return false;
+        const LockResult result = write_lock(fd.get(), st.st_mode);
+        return result == LockResult::Held || result == LockResult::Released;
+    }
+
+private:
+    int dir_fd_;
+    std::string name_;
+    Descriptor fd_;
+    State state_ = State::Busy;
+};
 
 enum class Outcome { Taken, Held, NoPlace };
 
@@ -156,26 +233,42 @@ struct Attempt {
 // Every saver takes the lock on the file it opened and then checks that this
 // file is still the one at the name, else starts again: so a file may be
 // replaced, and the saver that replaced it, or any other, still ends up
-// sharing one file with the rest. A saver replaces the file only while
-// holding its lock, or while someone who is none of ours holds it (then no
-// saver of ours can hold it).
+// sharing one file with the rest. A saver replaces the file only under the
+// guard, and only while holding its lock or while someone who is none of
+// ours holds it; a saver that has taken the lock while another is replacing
+// the file starts again.
 Attempt lock_in(int dir_fd, const char* name) {
     if (dir_fd < 0) return {};
+    const std::string guard = guard_name(name);
     for (int round = 0; round < kMaxRounds; ++round) {
         struct stat st {};
         Descriptor fd = open_own_file(dir_fd, name, st);
         if (!fd.is_open()) return {};
-        const LockResult result = write_lock(fd.get(), st.st_mode);
+        LockResult result = write_lock(fd.get(), st.st_mode);
         if (result == LockResult::Unsupported) return {};
         if (result == LockResult::Held) return {Outcome::Held, Descriptor()};
-        if (result == LockResult::Released || !still_there(dir_fd, name, fd.get())) continue;
-        if (result == LockResult::Taken && (st.st_mode & kOthersBits) == 0) return {Outcome::Taken, std::move(fd)};
+        if (result == LockResult::Released) continue;
+        if (result == LockResult::Taken && (st.st_mode & kOthersBits) == 0) {
+            // In this order: a saver replacing the file judged it before we
+            // took its lock, so it still holds the guard, or has put its own
+            // file in place already.
+            if (ReplaceGuard::in_use(dir_fd, guard) || !still_there(dir_fd, name, fd.get())) continue;
+            return {Outcome::Taken, std::move(fd)};
+        }
         // Someone else could have opened this file, and may hold a lock on
-        // it now or take one later: a fresh one takes its place. The old one
-        // stays locked by us, if it is, until the new one is at the name.
-        Descriptor fresh = replace_privately(dir_fd, name);
-        if (!fresh.is_open()) return {};
-        if (still_there(dir_fd, name, fresh.get())) return {Outcome::Taken, std::move(fresh)};
+        // it now or take one later: a fresh one takes its place.
+        const ReplaceGuard replacing(dir_fd, guard);
+        if (replacing.state() == ReplaceGuard::State::Unusable) return {};
+        if (replacing.state() == ReplaceGuard::State::Busy || !still_there(dir_fd, name, fd.get())) continue;
+        // Judged before the guard was ours: judge again.
+        if (result == LockResult::HeldByOther) result = write_lock(fd.get(), st.st_mode);
+        if (result == LockResult::Unsupported) return {};
+        if (result == LockResult::Held) return {Outcome::Held, Descriptor()};
+        if (result == LockResult::Released) continue;
+        // The old file stays locked by us, if it is, till the new one is in place.
+        FreshLockFile fresh(dir_fd, name);
+        if (fresh.get() < 0 || !fresh.rename_to(name)) return {};
+        if (still_there(dir_fd, name, fresh.get())) return {Outcome::Taken, fresh.keep()};
     }
     return {Outcome::Held, Descriptor()};
 }

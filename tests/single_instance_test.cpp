@@ -394,61 +394,112 @@ TEST_F(SingleInstance, ALockFileOpenedToOthersWhileASaverRunsStillKeepsTheNextOn
     }
 }
 
-// Savers started at the same moment meet a missing lock file, or one that
-// others may open and that each of them may replace: exactly one runs.
-TEST_F(SingleInstance, OfManySaversStartingAtOnceExactlyOneRuns) {
-    constexpr int kSavers = 12;
-    constexpr int kRounds = 100;
-    constexpr int kWaitMs = 10000;   // for children; never reached unless something hangs
+// Starts `count` savers at the same moment, each in a process of its own,
+// and answers how many run; `answers` is how many answered in time.
+int savers_running_at_once(const LockPlaces& places, int count, int& answers) {
+    constexpr int kWaitMs = 10000;   // never reached unless something hangs
     const auto wait_readable = [](int fd) {
         pollfd p{fd, POLLIN, 0};
         return poll(&p, 1, kWaitMs) > 0;
     };
-    for (int round = 0; round < kRounds; ++round) {
-        SCOPED_TRACE(round);
-        fs::remove(home_lock);
-        if (round % 2 == 1) {
-            std::ofstream(home_lock) << "";
-            fs::permissions(home_lock, static_cast<fs::perms>(0644), fs::perm_options::replace);
+    int go[2], results[2], end[2];
+    if (pipe(go) != 0 || pipe(results) != 0 || pipe(end) != 0) return -1;
+    std::vector<pid_t> savers;
+    for (int i = 0; i < count; ++i) {
+        const pid_t saver = fork();
+        if (saver == 0) {
+            close(go[1]);
+            close(results[0]);
+            close(end[1]);
+            if (!wait_readable(go[0])) _exit(1);   // the start: the parent closes its end
+            InstanceLock lock(places);
+            const char taken = lock.take() ? 'y' : 'n';
+            (void)!write(results[1], &taken, 1);
+            wait_readable(end[0]);   // the lock is held till the parent is done
+            _exit(0);
         }
-        int go[2], results[2], end[2];
-        ASSERT_EQ(pipe(go), 0);
-        ASSERT_EQ(pipe(results), 0);
-        ASSERT_EQ(pipe(end), 0);
-        std::vector<pid_t> savers;
-        for (int i = 0; i < kSavers; ++i) {
-            const pid_t saver = fork();
-            if (saver == 0) {
-                close(go[1]);
-                close(results[0]);
-                close(end[1]);
-                if (!wait_readable(go[0])) _exit(1);   // the start: the parent closes its end
-                InstanceLock lock(places);
-                const char taken = lock.take() ? 'y' : 'n';
-                (void)!write(results[1], &taken, 1);
-                wait_readable(end[0]);   // the lock is held till the parent is done
-                _exit(0);
+        savers.push_back(saver);
+    }
+    close(go[0]);
+    close(results[1]);
+    close(end[0]);
+    close(go[1]);
+    int running = 0;
+    answers = 0;
+    for (char taken; answers < count && wait_readable(results[0]) && read(results[0], &taken, 1) == 1; ++answers)
+        running += taken == 'y';
+    close(end[1]);
+    close(results[0]);
+    for (const pid_t saver : savers) {
+        kill(saver, SIGKILL);
+        waitpid(saver, nullptr, 0);
+    }
+    return running;
+}
+
+// A process that keeps a lock of its own on a file until it is killed.
+class LockKeeper {
+public:
+    LockKeeper(const fs::path& file, short type) {
+        int ready[2];
+        if (pipe(ready) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(ready[0]);
+            struct flock lock {};
+            lock.l_type = type;
+            lock.l_whence = SEEK_SET;
+            const int fd = open(file.c_str(), type == F_RDLCK ? O_RDONLY : O_RDWR);
+            const char held = fd >= 0 && fcntl(fd, F_OFD_SETLK, &lock) == 0 ? 'y' : 'n';
+            (void)!write(ready[1], &held, 1);
+            for (;;) pause();
+        }
+        close(ready[1]);
+        pollfd p{ready[0], POLLIN, 0};
+        char held = 0;
+        held_ = pid_ > 0 && poll(&p, 1, 10000) > 0 && read(ready[0], &held, 1) == 1 && held == 'y';
+        close(ready[0]);
+    }
+    ~LockKeeper() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    bool held() const { return held_; }
+
+private:
+    pid_t pid_ = -1;
+    bool held_ = false;
+};
+
+// Savers started at the same moment meet a missing lock file, one that
+// others may open and that any of them may replace, or one on which someone
+// keeps a read lock (a lock of this kind counts the same whoever holds it;
+// that it is no saver of ours is what makes the savers replace the file):
+// whatever they meet, exactly one runs.
+TEST_F(SingleInstance, OfManySaversStartingAtOnceExactlyOneRuns) {
+    constexpr int kSavers = 12;
+    constexpr int kRounds = 40;
+    enum class Meets { Nothing, AFileOthersMayRead, SomeoneElsesReadLock };
+    for (const Meets meets : {Meets::Nothing, Meets::AFileOthersMayRead, Meets::SomeoneElsesReadLock}) {
+        for (int round = 0; round < kRounds; ++round) {
+            SCOPED_TRACE(testing::Message() << "case " << static_cast<int>(meets) << ", round " << round);
+            fs::remove(home_lock);
+            if (meets != Meets::Nothing) {
+                std::ofstream(home_lock) << "";
+                fs::permissions(home_lock, static_cast<fs::perms>(0644), fs::perm_options::replace);
             }
-            savers.push_back(saver);
+            std::optional<LockKeeper> keeper;
+            if (meets == Meets::SomeoneElsesReadLock) {
+                keeper.emplace(home_lock, F_RDLCK);
+                ASSERT_TRUE(keeper->held());
+            }
+            int answers = 0;
+            EXPECT_EQ(savers_running_at_once(places, kSavers, answers), 1);
+            EXPECT_EQ(answers, kSavers);
+            EXPECT_EQ(mode_of(home_lock) & 07777, 0600u);
+            EXPECT_EQ(entries_in(places.home), 1u);
         }
-        close(go[0]);
-        close(results[1]);
-        close(end[0]);
-        close(go[1]);
-        int running = 0;
-        int answers = 0;
-        for (char taken; answers < kSavers && wait_readable(results[0]) && read(results[0], &taken, 1) == 1; ++answers)
-            running += taken == 'y';
-        close(end[1]);
-        close(results[0]);
-        for (const pid_t saver : savers) {
-            kill(saver, SIGKILL);
-            waitpid(saver, nullptr, 0);
-        }
-        EXPECT_EQ(answers, kSavers);
-        EXPECT_EQ(running, 1);
-        EXPECT_EQ(mode_of(home_lock) & 07777, 0600u);
-        EXPECT_EQ(entries_in(places.home), 1u);
     }
 }
 
