@@ -26,8 +26,8 @@ constexpr mode_t kOthersBits = 0077;
 // Bits of a mode that let anyone but its owner write.
 constexpr mode_t kOthersWriteBits = S_IWGRP | S_IWOTH;
 // A new round of "open, lock, check" means that a saver of ours changed the
-// lock file meanwhile, which it does once; past this many, one of them holds
-// it.
+// lock file meanwhile, or is changing it, which happens once; past this many
+// rounds, one of them holds it.
 constexpr int kMaxRounds = 8;
 
 std::string own_folder_name() { return "zelvo3-" + std::to_string(::getuid()); }
