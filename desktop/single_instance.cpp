@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <string>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -17,29 +16,19 @@ namespace {
 
 constexpr const char* kSharedBase = "/tmp";
 constexpr const char* kTestBaseVariable = "ZELVO3_TEST_LOCK_BASE";
+constexpr const char* kRuntimeVariable = "XDG_RUNTIME_DIR";
 constexpr const char* kLockName = "saver.lock";
+constexpr const char* kRuntimeLockName = "zelvo3-saver.lock";
 constexpr mode_t kPrivateFolderMode = 0700;
 constexpr mode_t kLockFileMode = 0600;
-// Bits of a folder's mode that let anyone but its owner in.
+// Bits of a mode that let anyone but its owner in.
 constexpr mode_t kOthersBits = 0077;
-// Bits of a folder's mode that let anyone but its owner make things in it.
+// Bits of a mode that let anyone but its owner write.
 constexpr mode_t kOthersWriteBits = S_IWGRP | S_IWOTH;
-
-// Closes a descriptor when it goes out of scope, unless released.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    int release() { return std::exchange(fd_, -1); }
-
-private:
-    int fd_;
-};
+// A new round of "open, lock, check" means that a saver of ours changed the
+// lock file meanwhile, or is changing it, which happens once; past this many
+// rounds, one of them holds it.
+constexpr int kMaxRounds = 8;
 
 std::string own_folder_name() { return "zelvo3-" + std::to_string(::getuid()); }
 
@@ -48,56 +37,240 @@ std::string own_folder_name() { return "zelvo3-" + std::to_string(::getuid()); }
 // not used: in a folder anyone may write to, it may be a trap. The checks
 // are made on the opened folder itself, so nothing can be swapped in
 // between the check and the use.
-int open_private_folder(const std::filesystem::path& folder) {
-    if (::mkdir(folder.c_str(), kPrivateFolderMode) != 0 && errno != EEXIST) return -1;
+Descriptor open_private_folder(const std::filesystem::path& folder) {
+    if (::mkdir(folder.c_str(), kPrivateFolderMode) != 0 && errno != EEXIST) return Descriptor();
     Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (dir.get() < 0) return -1;
+    if (!dir.is_open()) return dir;
     struct stat st {};
-    if (::fstat(dir.get(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return -1;
+    if (::fstat(dir.get(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return Descriptor();
     // Ours, but opened up to others (by ourselves, as nobody else could):
     // close it again before trusting what is in it.
-    if ((st.st_mode & kOthersBits) != 0 && ::fchmod(dir.get(), kPrivateFolderMode) != 0) return -1;
-    return dir.release();
+    if ((st.st_mode & kOthersBits) != 0 && ::fchmod(dir.get(), kPrivateFolderMode) != 0) return Descriptor();
+    return dir;
 }
 
-// Opens the lock file without following links, and only if it is our own
-// regular file. Never waits, whatever has been put in its place.
-int open_own_file(int dir_fd, const char* name) {
-    Descriptor fd(::openat(dir_fd, name, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
-                           kLockFileMode));
-    if (fd.get() < 0) return -1;
+// Opens the runtime folder only if it is ours and private: then nobody else
+// can make anything in it, nor open what we make there. It is the session's
+// to set up, so one that is not private is left as it is, and unused.
+Descriptor open_runtime_folder(const std::filesystem::path& folder) {
+    if (!folder.is_absolute()) return Descriptor();
+    Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.is_open()) return dir;
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || st.st_uid != ::getuid() || !S_ISREG(st.st_mode)) return -1;
-    return fd.release();
+    if (::fstat(dir.get(), &st) != 0 || st.st_uid != ::getuid() || (st.st_mode & kOthersBits) != 0)
+        return Descriptor();
+    return dir;
 }
 
 // Opens the home folder if it is ours and nobody else may make things in
 // it: only then is what we find there our own doing, and the same for every
 // saver of ours whatever others do.
-int open_home_folder(const std::filesystem::path& home) {
-    if (home.empty()) return -1;
+Descriptor open_home_folder(const std::filesystem::path& home) {
+    if (home.empty()) return Descriptor();
     Descriptor dir(::open(home.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() < 0) return -1;
+    if (!dir.is_open()) return dir;
     struct stat st {};
-    if (::fstat(dir.get(), &st) != 0 || st.st_uid != ::getuid() || (st.st_mode & kOthersWriteBits) != 0) return -1;
-    return dir.release();
+    if (::fstat(dir.get(), &st) != 0 || st.st_uid != ::getuid() || (st.st_mode & kOthersWriteBits) != 0)
+        return Descriptor();
+    return dir;
 }
+
+// Opens the lock file without following links, and only if it is our own
+// regular file; `st` is what it is. Never waits, whatever has been put in
+// its place.
+Descriptor open_own_file(int dir_fd, const char* name, struct stat& st) {
+    Descriptor fd(::openat(dir_fd, name, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                           kLockFileMode));
+    if (!fd.is_open()) return fd;
+    if (::fstat(fd.get(), &st) != 0 || st.st_uid != ::getuid() || !S_ISREG(st.st_mode)) return Descriptor();
+    return fd;
+}
+
+enum class LockResult {
+    Taken,
+    Held,          // by a saver of ours
+    HeldByOther,   // by someone who is no saver of ours
+    Released,      // by whoever held it, just now
+    Unsupported,   // the file system has no locks
+};
+
+struct flock whole_file(short type) {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 0;
+    return lock;
+}
+
+// Takes the write lock on the whole file, for as long as this open file is
+// open. Unlike a lock of flock(), it
+// shows what kind of lock stands in its way: a write lock needs a file open
+// for writing, which nobody but us can have of a file only we may write,
+// while anyone who could read the file once may keep a read lock on it.
+LockResult write_lock(int fd, mode_t mode) {
+    struct flock lock = whole_file(F_WRLCK);
+    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return LockResult::Taken;
+    if (errno != EAGAIN && errno != EACCES) return LockResult::Unsupported;
+    struct flock holder = whole_file(F_WRLCK);
+    if (::fcntl(fd, F_OFD_GETLK, &holder) != 0) return LockResult::Unsupported;
+    if (holder.l_type == F_UNLCK) return LockResult::Released;
+    if (holder.l_type == F_RDLCK || (mode & kOthersWriteBits) != 0) return LockResult::HeldByOther;
+    return LockResult::Held;
+}
+
+// Whether the file open at `fd` is still the one at `name` in the folder:
+// another saver of ours may have put a fresh one in its place meanwhile.
+bool still_there(int dir_fd, const char* name, int fd) {
+    struct stat held {};
+    struct stat named {};
+    return ::fstat(fd, &held) == 0 && held.st_nlink > 0 &&
+           ::fstatat(dir_fd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && held.st_dev == named.st_dev &&
+           held.st_ino == named.st_ino;
+}
+
+// A fresh private lock file beside the one at `name`, already locked, to be
+// renamed over it: so the name never goes missing. Removed again unless kept.
+class FreshLockFile {
+public:
+    FreshLockFile(int dir_fd, const char* name) : dir_fd_(dir_fd) {
+        fd_ = create_beside(dir_fd, name, O_RDWR | O_NONBLOCK | O_NOCTTY, kLockFileMode, made_);
+        if (fd_.is_open() && write_lock(fd_.get(), kLockFileMode) != LockResult::Taken) remove();
+    }
+    ~FreshLockFile() { remove(); }
+    FreshLockFile(const FreshLockFile&) = delete;
+    FreshLockFile& operator=(const FreshLockFile&) = delete;
+
+    int get() const { return fd_.get(); }
+    bool rename_to(const char* name) {
+        if (!fd_.is_open() || ::renameat(dir_fd_, made_.c_str(), dir_fd_, name) != 0) return false;
+        made_.clear();
+        return true;
+    }
+    Descriptor keep() { return std::move(fd_); }
+
+private:
+    void remove() {
+        if (fd_.is_open() && !made_.empty()) ::unlinkat(dir_fd_, made_.c_str(), 0);
+        fd_.close();
+    }
+
+    int dir_fd_;
+    std::string made_;
+    Descriptor fd_;
+};
+
+// Beside a lock file, while a saver of ours replaces it: a file that one
+// saver at a time holds locked, so that judging the lock file someone
+// else's and putting a fresh one in its place is one saver's deed, and no
+// other saver of ours takes the old file meanwhile. It is removed once the
+// new file is in place.
+std::string guard_name(const char* name) { return std::string(name) + ".replacing"; }
+
+class ReplaceGuard {
+public:
+    enum class State { Held, Busy, Unusable };
+
+    // Takes the guard as a lock file is taken: lock, then check that the
+    // file locked is still the one at the name.
+    ReplaceGuard(int dir_fd, std::string name) : dir_fd_(dir_fd), name_(std::move(name)) {
+        struct stat st {};
+        fd_ = open_own_file(dir_fd_, name_.c_str(), st);
+        if (!fd_.is_open()) {
+            state_ = State::Unusable;
+            return;
+        }
+        const LockResult result = write_lock(fd_.get(), st.st_mode);
+        if (result == LockResult::Unsupported) {
+            state_ = State::Unusable;
+        } else if ((st.st_mode & kOthersBits) != 0 || result == LockResult::HeldByOther) {
+            // A guard someone else could open is none: the next round makes
+            // a fresh one.
+            ::unlinkat(dir_fd_, name_.c_str(), 0);
+        } else if (result == LockResult::Taken && still_there(dir_fd_, name_.c_str(), fd_.get())) {
+            state_ = State::Held;
+            return;
+        }
+        fd_.close();
+    }
+    ~ReplaceGuard() {
+        if (state_ == State::Held) ::unlinkat(dir_fd_, name_.c_str(), 0);
+    }
+    ReplaceGuard(const ReplaceGuard&) = delete;
+    ReplaceGuard& operator=(const ReplaceGuard&) = delete;
+
+    State state() const { return state_; }
+
+    // Whether a saver of ours holds the guard now. One that cannot be
+    // opened, or that someone else could open, keeps nobody out.
+    static bool in_use(int dir_fd, const std::string& name) {
+        const Descriptor fd(::openat(dir_fd, name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        struct stat st {};
+        if (!fd.is_open() || ::fstat(fd.get(), &st) != 0 || st.st_uid != ::getuid() || !S_ISREG(st.st_mode) ||
+            (st.st_mode & kOthersBits) != 0)
+            return false;
+        const LockResult result = write_lock(fd.get(), st.st_mode);
+        return result == LockResult::Held || result == LockResult::Released;
+    }
+
+private:
+    int dir_fd_;
+    std::string name_;
+    Descriptor fd_;
+    State state_ = State::Busy;
+};
 
 enum class Outcome { Taken, Held, NoPlace };
 
 struct Attempt {
     Outcome outcome = Outcome::NoPlace;
-    int fd = -1;
+    Descriptor fd;
 };
 
-// Tries the lock `name` in an opened folder. Only "someone holds it" counts
-// as held; a file system that cannot lock at all offers no place.
+// Tries the lock `name` in an opened folder. Only "a saver of ours holds it"
+// counts as held; a file system that cannot lock at all offers no place.
+//
+// Every saver takes the lock on the file it opened and then checks that this
+// file is still the one at the name, else starts again: so a file may be
+// replaced, and the saver that replaced it, or any other, still ends up
+// sharing one file with the rest. A saver replaces the file only under the
+// guard, and only while holding its lock or while someone who is none of
+// ours holds it; a saver that has taken the lock while another is replacing
+// the file starts again.
 Attempt lock_in(int dir_fd, const char* name) {
     if (dir_fd < 0) return {};
-    Descriptor fd(open_own_file(dir_fd, name));
-    if (fd.get() < 0) return {};
-    if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) return {Outcome::Taken, fd.release()};
-    return {errno == EWOULDBLOCK ? Outcome::Held : Outcome::NoPlace};
+    const std::string guard = guard_name(name);
+    for (int round = 0; round < kMaxRounds; ++round) {
+        struct stat st {};
+        Descriptor fd = open_own_file(dir_fd, name, st);
+        if (!fd.is_open()) return {};
+        LockResult result = write_lock(fd.get(), st.st_mode);
+        if (result == LockResult::Unsupported) return {};
+        if (result == LockResult::Held) return {Outcome::Held, Descriptor()};
+        if (result == LockResult::Released) continue;
+        if (result == LockResult::Taken && (st.st_mode & kOthersBits) == 0) {
+            // In this order: a saver replacing the file judged it before we
+            // took its lock, so it still holds the guard, or has put its own
+            // file in place already.
+            if (ReplaceGuard::in_use(dir_fd, guard) || !still_there(dir_fd, name, fd.get())) continue;
+            return {Outcome::Taken, std::move(fd)};
+        }
+        // Someone else could have opened this file, and may hold a lock on
+        // it now or take one later: a fresh one takes its place.
+        const ReplaceGuard replacing(dir_fd, guard);
+        if (replacing.state() == ReplaceGuard::State::Unusable) return {};
+        if (replacing.state() == ReplaceGuard::State::Busy || !still_there(dir_fd, name, fd.get())) continue;
+        // Judged before the guard was ours: judge again.
+        if (result == LockResult::HeldByOther) result = write_lock(fd.get(), st.st_mode);
+        if (result == LockResult::Unsupported) return {};
+        if (result == LockResult::Held) return {Outcome::Held, Descriptor()};
+        if (result == LockResult::Released) continue;
+        // The old file stays locked by us, if it is, till the new one is in place.
+        FreshLockFile fresh(dir_fd, name);
+        if (fresh.get() < 0 || !fresh.rename_to(name)) return {};
+        if (still_there(dir_fd, name, fresh.get())) return {Outcome::Taken, fresh.keep()};
+    }
+    return {Outcome::Held, Descriptor()};
 }
 
 std::string host_name() {
@@ -114,6 +287,7 @@ std::string host_name() {
 
 LockPlaces default_lock_places() {
     LockPlaces places;
+    if (const char* runtime = std::getenv(kRuntimeVariable); runtime && runtime[0] == '/') places.runtime = runtime;
     if (const char* test_base = std::getenv(kTestBaseVariable); test_base && test_base[0] == '/') {
         places.shared = places.home = test_base;
         return places;
@@ -127,42 +301,39 @@ std::filesystem::path home_lock_path(const LockPlaces& places) {
     return places.home / (".zelvo3-saver-" + host_name() + ".lock");
 }
 
+std::filesystem::path runtime_lock_path(const LockPlaces& places) { return places.runtime / kRuntimeLockName; }
+
 std::filesystem::path shared_lock_path(const LockPlaces& places) {
     return places.shared / own_folder_name() / kLockName;
 }
 
 InstanceLock::InstanceLock(LockPlaces places) : places_(std::move(places)) {}
 
-InstanceLock::~InstanceLock() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
 bool InstanceLock::take() {
-    if (fd_ >= 0) return true;
-    // The home folder decides first and always. Were the shared place tried
+    if (lock_.is_open() || shared_lock_.is_open()) return true;
+    // The home folder decides first and always. Were another place tried
     // first, someone else could make our savers disagree: take its name, so
     // that one saver goes home, then free it, so that the next one does not.
-    std::filesystem::path where = home_lock_path(places_);
-    Attempt attempt;
-    {
-        const Descriptor home(open_home_folder(places_.home));
-        attempt = lock_in(home.get(), where.filename().c_str());
-    }
-    if (attempt.outcome == Outcome::NoPlace) {
-        where = shared_lock_path(places_);
-        const Descriptor dir(open_private_folder(where.parent_path()));
-        attempt = lock_in(dir.get(), kLockName);
-    }
-    switch (attempt.outcome) {
-    case Outcome::Held:
-        return false;
-    case Outcome::NoPlace:
+    Attempt home = lock_in(open_home_folder(places_.home).get(), home_lock_path(places_).filename().c_str());
+    if (home.outcome == Outcome::Held) return false;
+    if (home.outcome == Outcome::Taken) {
+        lock_ = std::move(home.fd);
+        path_ = home_lock_path(places_);
         return true;
-    case Outcome::Taken:
-        break;
     }
-    fd_ = attempt.fd;
-    path_ = where;
+    Attempt runtime = lock_in(open_runtime_folder(places_.runtime).get(), kRuntimeLockName);
+    if (runtime.outcome == Outcome::Held) return false;
+    const std::filesystem::path shared_path = shared_lock_path(places_);
+    Attempt shared = lock_in(open_private_folder(shared_path.parent_path()).get(), kLockName);
+    if (shared.outcome == Outcome::Held) return false;
+    if (runtime.outcome == Outcome::Taken) {
+        lock_ = std::move(runtime.fd);
+        shared_lock_ = std::move(shared.fd);
+        path_ = runtime_lock_path(places_);
+    } else if (shared.outcome == Outcome::Taken) {
+        lock_ = std::move(shared.fd);
+        path_ = shared_path;
+    }
     return true;
 }
 

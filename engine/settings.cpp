@@ -1,5 +1,7 @@
 #include "engine/settings.h"
 
+#include "engine/file_descriptor.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -9,7 +11,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <pwd.h>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -36,17 +37,33 @@ constexpr mode_t kPermissionBits = 0777;
 // The mode a folder made for the settings file gets before the umask.
 constexpr mode_t kNewFolderMode = 0777;
 
-// Names tried for the file that is renamed over the settings file.
-constexpr int kTempNameAttempts = 100;
+// The one other user whose folders and links a path may lead through: the
+// system's own.
+constexpr uid_t kSystemUser = 0;
 
 std::string reason(int error) { return std::strerror(error); }
 
-Error error_for(const std::string& what, const std::filesystem::path& path, const std::string& why) {
-    return Error(what + " " + path.string() + ": " + why);
+// Every failure names the settings file and, when it lies elsewhere (through
+// a link), the place where the failure happened: "WHAT PATH (at PLACE): WHY".
+Error file_error(const std::string& what, const std::filesystem::path& path, const std::filesystem::path& at,
+                 const std::string& why) {
+    std::string where = path.string();
+    if (!at.empty() && at != path) where += " (at " + at.string() + ")";
+    return Error(what + " " + where + ": " + why);
 }
 
-Error error_for(const std::string& what, const std::filesystem::path& path, int error) {
-    return error_for(what, path, reason(error));
+Error file_error(const std::string& what, const std::filesystem::path& path, const std::filesystem::path& at,
+                 int error) {
+    return file_error(what, path, at, reason(error));
+}
+
+constexpr const char* kCannotRead = "Cannot read the settings file";
+constexpr const char* kCannotOpen = "Cannot open the settings file";
+constexpr const char* kCannotWrite = "Cannot write the settings file";
+
+template <typename Why>
+Error write_error(const std::filesystem::path& path, const std::filesystem::path& at, Why why) {
+    return file_error(kCannotWrite, path, at, why);
 }
 
 // Why a file that is not a regular one cannot serve as the settings file.
@@ -74,39 +91,6 @@ bool is_decimal(std::string_view s) {
     return digits > 0 && i == s.size();
 }
 
-// Closes a descriptor when it goes out of scope.
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Descriptor& operator=(Descriptor&& other) noexcept {
-        if (this != &other) {
-            if (fd_ >= 0) ::close(fd_);
-            fd_ = std::exchange(other.fd_, -1);
-        }
-        return *this;
-    }
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-// Every failure to write names the settings file and, when it lies elsewhere
-// (through a link), the place where the failure happened.
-Error write_error(const std::filesystem::path& path, const std::filesystem::path& at, const std::string& why) {
-    std::string where = path.string();
-    if (!at.empty() && at != path) where += " (at " + at.string() + ")";
-    return Error("Cannot write the settings file " + where + ": " + why);
-}
-
-Error write_error(const std::filesystem::path& path, const std::filesystem::path& at, int error) {
-    return write_error(path, at, reason(error));
-}
-
 // The settings file's folder, opened, and its name in it: the file that the
 // path names once every link on the way is followed, and the path that leads
 // there, for messages. A missing file is the place where it would be.
@@ -127,20 +111,40 @@ std::vector<std::string> parts_of(const std::filesystem::path& path) {
 // the kernel's own walk along a path does, not even the right to list it.
 constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 
-Descriptor open_folder(int at, const char* name) { return Descriptor(::openat(at, name, kFolderFlags | O_NOFOLLOW)); }
+constexpr const char* kOthersFolder = "It is another user's folder, so it is not followed";
+constexpr const char* kOthersLink = "It is another user's link, so it is not followed";
 
-// Follows the links on the way to the settings file as the kernel does when
-// it protects links, but whatever the system's setting: in a folder that
-// anyone may write to and whose sticky bit keeps others' files from us, a
-// link is followed only when it is ours or its folder's owner's. Anyone else
-// may have put it there to turn our write onto one of our own files. Each
-// step is taken from a folder already opened, so nothing swapped in behind
-// us changes where the write goes. Missing folders are made.
+// Whether a folder or link on the way belongs to someone else. Anyone who
+// owns a folder on the way, or a link, decides where the write goes; only
+// we and the system may.
+bool belongs_to_another(const struct stat& st) { return st.st_uid != ::geteuid() && st.st_uid != kSystemUser; }
+
+// Opens the folder a walk starts from ("/", or "." for a relative path).
+Descriptor open_start(const char* start, const std::filesystem::path& path, const std::filesystem::path& shown) {
+    Descriptor folder(::open(start, kFolderFlags));
+    struct stat st {};
+    if (!folder.is_open() || ::fstat(folder.get(), &st) != 0) throw write_error(path, shown, errno);
+    if (belongs_to_another(st)) throw write_error(path, shown, kOthersFolder);
+    return folder;
+}
+
+// Opens whatever is at a name, a link itself included, without opening a
+// file's content: nothing there can hold us up.
+Descriptor open_entry(int folder, const std::string& name) {
+    return Descriptor(::openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+}
+
+// Follows the links on the way to the settings file, but never a folder or
+// a link of another user (the system aside), wherever it lies: anyone else
+// may have made it to turn our write onto one of our own files, say in a
+// folder that anyone may write to, before we came to make it. Each step is
+// taken from a folder already opened, and each thing is checked as opened,
+// so nothing swapped in behind us changes where the write goes. Missing
+// folders are made.
 Place locate(const std::filesystem::path& path) {
     Place place;
-    place.folder = Descriptor(::open(path.is_absolute() ? "/" : ".", kFolderFlags));
-    if (place.folder.get() < 0) throw write_error(path, path.root_path(), errno);
     place.shown = path.root_path();
+    place.folder = open_start(path.is_absolute() ? "/" : ".", path, place.shown);
     std::vector<std::string> pending = parts_of(path);
     std::reverse(pending.begin(), pending.end());
     int hops = 0;
@@ -151,72 +155,64 @@ Place locate(const std::filesystem::path& path) {
         const bool last = pending.empty();
         const std::filesystem::path at = place.shown / part;
         const int folder = place.folder.get();
-        struct stat st {};
-        if (::fstatat(folder, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        Descriptor entry = open_entry(folder, part);
+        if (!entry.is_open()) {
             if (errno != ENOENT) throw write_error(path, at, errno);
             if (last) {
                 place.name = part;
                 place.shown = at;
                 return place;
             }
-            // Whatever someone may have made there meanwhile, the opening
-            // below follows no link.
+            // Whatever someone may have made there meanwhile is checked
+            // below like anything found there.
             if (::mkdirat(folder, part.c_str(), kNewFolderMode) != 0 && errno != EEXIST)
                 throw write_error(path, at, errno);
-        } else if (S_ISLNK(st.st_mode)) {
+            entry = open_entry(folder, part);
+            if (!entry.is_open()) throw write_error(path, at, errno);
+        }
+        struct stat st {};
+        if (::fstat(entry.get(), &st) != 0) throw write_error(path, at, errno);
+        if (S_ISLNK(st.st_mode)) {
             if (++hops > kMaxLinkHops) throw write_error(path, at, ELOOP);
-            struct stat in {};
-            if (::fstat(folder, &in) != 0) throw write_error(path, place.shown, errno);
-            const bool open_to_all = (in.st_mode & S_ISVTX) != 0 && (in.st_mode & S_IWOTH) != 0;
-            if (open_to_all && st.st_uid != ::geteuid() && st.st_uid != in.st_uid)
-                throw write_error(path, at, "It is another user's link in a folder anyone may write to, so it is not followed");
+            if (belongs_to_another(st)) throw write_error(path, at, kOthersLink);
             std::string link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1, '\0');
-            const ssize_t n = ::readlinkat(folder, part.c_str(), link.data(), link.size());
+            const ssize_t n = ::readlinkat(entry.get(), "", link.data(), link.size());
             if (n < 0) throw write_error(path, at, errno);
             if (n == 0) throw write_error(path, at, ENOENT);
             link.resize(static_cast<std::size_t>(n));
             const std::filesystem::path next(link);
             if (next.is_absolute()) {
-                place.folder = Descriptor(::open("/", kFolderFlags));
-                if (place.folder.get() < 0) throw write_error(path, "/", errno);
                 place.shown = next.root_path();
+                place.folder = open_start("/", path, place.shown);
             }
             const std::vector<std::string> parts = parts_of(next);
             pending.insert(pending.end(), parts.rbegin(), parts.rend());
             continue;
-        } else if (last) {
+        }
+        if (last) {
             place.name = part;
             place.shown = at;
             return place;
         }
-        Descriptor inner = open_folder(folder, part.c_str());
-        if (inner.get() < 0) throw write_error(path, at, errno);
-        place.folder = std::move(inner);
+        if (!S_ISDIR(st.st_mode)) throw write_error(path, at, ENOTDIR);
+        if (belongs_to_another(st)) throw write_error(path, at, kOthersFolder);
+        place.folder = std::move(entry);
         place.shown = part == ".." ? (place.shown / part).lexically_normal() : at;
     }
     // The path ends in a folder.
     throw write_error(path, place.shown, EISDIR);
 }
 
-// A name part that no other writer picks at the same moment.
-std::string temp_suffix() {
-    static std::mt19937_64 generator{std::random_device{}() ^ static_cast<std::uint64_t>(::getpid())};
-    constexpr const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
-    std::string suffix(6, ' ');
-    for (char& c : suffix) c = kLetters[pick(generator)];
-    return suffix;
-}
-
 }  // namespace
 
 std::filesystem::path default_path() {
     // A relative XDG_CONFIG_HOME would name a folder that depends on where the
-    // program happens to start; the desktop convention ignores it.
+    // program happens to start; the desktop convention ignores it. A relative
+    // HOME counts as none, like an unset one.
     if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/')
         return std::filesystem::path(config) / kFileName;
     std::filesystem::path home;
-    if (const char* env = std::getenv("HOME"); env && *env) {
+    if (const char* env = std::getenv("HOME"); env && env[0] == '/') {
         home = env;
     } else if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) {
         home = pw->pw_dir;
@@ -272,13 +268,13 @@ Reader::Reader(const std::filesystem::path& path) {
         // A socket cannot even be opened; say what it is rather than the
         // system's puzzling reason.
         if (struct stat st {}; ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
-            throw error_for("Cannot read the settings file", path, not_regular_reason(st.st_mode));
-        throw error_for("Cannot open the settings file", path, error);
+            throw file_error(kCannotRead, path, {}, not_regular_reason(st.st_mode));
+        throw file_error(kCannotOpen, path, {}, error);
     }
     auto fail = [&](const std::string& why) {
         ::close(fd_);
         fd_ = -1;
-        throw error_for("Cannot read the settings file", path, why);
+        throw file_error(kCannotRead, path, {}, why);
     };
     struct stat st {};
     if (::fstat(fd_, &st) != 0) fail(reason(errno));
@@ -321,24 +317,19 @@ void write_choice(const std::filesystem::path& path, int choice) {
         throw write_error(path, place.shown, errno);
 
     std::string temp;
-    int fd = -1;
-    for (int attempt = 0; fd < 0 && attempt < kTempNameAttempts; ++attempt) {
-        temp = place.name + "." + temp_suffix();
-        // A new file gets the usual mode under the umask, as any program's would.
-        fd = ::openat(folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode);
-        if (fd < 0 && errno != EEXIST) break;
-    }
-    if (fd < 0) throw write_error(path, place.shown, errno);
+    // A new file gets the usual mode under the umask, as any program's would.
+    Descriptor fresh = create_beside(folder, place.name, O_WRONLY, kNewFileMode, temp);
+    if (!fresh.is_open()) throw write_error(path, place.shown, errno);
 
     const std::string content = std::to_string(choice) + "\r\n";
     auto fail = [&](int error) {
-        ::close(fd);
+        fresh.close();
         ::unlinkat(folder, temp.c_str(), 0);
         throw write_error(path, place.shown, error);
     };
     std::size_t done = 0;
     while (done < content.size()) {
-        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+        const ssize_t n = ::write(fresh.get(), content.data() + done, content.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
             fail(errno);
@@ -346,18 +337,10 @@ void write_choice(const std::filesystem::path& path, int choice) {
         done += static_cast<std::size_t>(n);
     }
     // A file the user keeps private stays private.
-    if (replacing && S_ISREG(old.st_mode) && ::fchmod(fd, old.st_mode & kPermissionBits) != 0) fail(errno);
-    if (::fsync(fd) != 0) fail(errno);
-    if (::close(fd) != 0) {
-        const int error = errno;
-        ::unlinkat(folder, temp.c_str(), 0);
-        throw write_error(path, place.shown, error);
-    }
-    if (::renameat(folder, temp.c_str(), folder, name) != 0) {
-        const int error = errno;
-        ::unlinkat(folder, temp.c_str(), 0);
-        throw write_error(path, place.shown, error);
-    }
+    if (replacing && S_ISREG(old.st_mode) && ::fchmod(fresh.get(), old.st_mode & kPermissionBits) != 0) fail(errno);
+    if (::fsync(fresh.get()) != 0) fail(errno);
+    if (fresh.close() != 0) fail(errno);
+    if (::renameat(folder, temp.c_str(), folder, name) != 0) fail(errno);
 }
 
 }  // namespace zelvo::settings

@@ -28,7 +28,7 @@ public:
 
 // $XDG_CONFIG_HOME/zelvo_scr.cnf when XDG_CONFIG_HOME is an absolute path,
 // else $HOME/.config/zelvo_scr.cnf (the home folder from the password
-// database when HOME is unset).
+// database when HOME is unset or not an absolute path).
 std::filesystem::path default_path();
 
 // The first item of a first line: up to the first comma, blanks around it
@@ -60,9 +60,10 @@ Item read_first_item(const std::filesystem::path& path);
 // Writes the choice and a line end (CR LF). The new content goes to a file
 // beside the old one that is then renamed into place, so a failed write never
 // leaves an empty or half-written settings file. A link is written through:
-// its target is replaced, in the target's folder, and the link stays; but a
-// link that another user may have planted (theirs, in a sticky folder anyone
-// may write to, such as /tmp) is not followed. A file its owner may not write
+// its target is replaced, in the target's folder, and the link stays; but
+// no folder or link of another user (the system's aside) is followed,
+// wherever it lies: its owner could turn the write onto any of our files.
+// A file its owner may not write
 // is left as it is. The file keeps the permission bits it had; a new one gets
 // 0666 under the umask, and missing folders on the way are made. A failure
 // throws an Error naming the settings file and, when that is elsewhere, the

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +18,7 @@
 #include <unistd.h>
 
 #include "engine/settings.h"
+#include "other_user.h"
 #include "options/options_logic.h"
 
 namespace {
@@ -277,6 +280,35 @@ TEST_F(OptionsDialog, AFailedWriteInAReadOnlyFolderKeepsTheOldFile) {
     ASSERT_EQ(host_.boxes.size(), 1u);
     EXPECT_NE(host_.boxes[0].find(path_.string()), std::string::npos) << host_.boxes[0];
     EXPECT_EQ(stored(), "3\r\n");
+}
+
+// The settings file lies in a folder that another user made first, in a
+// folder where anyone may make things, with a link in it to a file of ours.
+TEST_F(OptionsDialog, OkayWritesNothingThroughAnotherUsersFolder) {
+    if (!zelvo::test::can_become_other_user()) GTEST_SKIP() << "needs root, to act as another user";
+    const fs::path sticky = home_ / "shared";
+    const fs::path theirs = sticky / "config";
+    const fs::path ours = home_ / "ours.cnf";
+    fs::create_directories(sticky);
+    fs::permissions(sticky, static_cast<fs::perms>(01777), fs::perm_options::replace);
+    std::ofstream(ours, std::ios::binary) << "3\r\n";
+    const zelvo::test::OtherUserProcess other([&]() -> std::string {
+        if (::mkdir(theirs.c_str(), 0777) != 0 || ::symlink(ours.c_str(), (theirs / "zelvo_scr.cnf").c_str()) != 0)
+            return std::strerror(errno);
+        return "made";
+    });
+    ASSERT_EQ(other.answer(), "made");
+    path_ = theirs / "zelvo_scr.cnf";
+    ASSERT_TRUE(dialog().on_load());
+    dialog().set_option(6, true);
+
+    dialog().on_okay_click();
+    EXPECT_EQ(host_.ended, 1);
+    ASSERT_EQ(host_.boxes.size(), 1u);
+    EXPECT_EQ(host_.boxes[0], "Cannot write the settings file " + path_.string() + " (at " + theirs.string() +
+                                  "): It is another user's folder, so it is not followed");
+    std::ifstream in(ours, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "3\r\n");
 }
 
 TEST_F(OptionsDialog, AnUnreadableFileEndsTheProgramWithAReportAndNoChoice) {

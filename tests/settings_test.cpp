@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/settings.h"
+#include "other_user.h"
 
 namespace zelvo {
 namespace {
@@ -335,10 +336,6 @@ TEST_F(SettingsFile, AFailedWriteLeavesTheOldFileAndSaysWhy) {
     EXPECT_EQ(std::distance(fs::directory_iterator(path.parent_path()), fs::directory_iterator()), 1);
 }
 
-// A user id that is not ours, for links and files that root plants as
-// someone else.
-constexpr uid_t kOtherUser = 65534;
-
 std::string text_of(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::stringstream s;
@@ -360,36 +357,40 @@ std::optional<std::string> write_outcome(const fs::path& path, int choice) {
     }
 }
 
-// A link in a folder that anyone may write to and whose sticky bit keeps
-// others' files from us (as /tmp) may be someone else's trap pointing at one
-// of our files: the writer follows it only where the kernel's protection of
-// links would, and otherwise changes nothing.
-TEST_F(SettingsFile, ALinkInAFolderOpenToAllIsFollowedOnlyWhenItIsOursOrTheFoldersOwners) {
+// A link or a folder of another user on the way may be a trap that turns
+// our write onto one of our own files: the writer follows neither, wherever
+// it lies, and changes nothing. Ours and the system's are followed.
+TEST_F(SettingsFile, NoLinkOrFolderOfAnotherUserIsFollowed) {
     const fs::path shared = folder / "shared";
     const fs::path ours = folder / "ours.cnf";   // what a trap would overwrite
     const fs::path elsewhere = folder / "elsewhere";
+    const fs::path link = shared / "x";
+    enum class Refused { No, AtTheLink, AtTheFolder };
     struct Case {
         std::string name;
         mode_t folder_mode;
         bool folder_of_other;
         bool link_of_other;
         bool link_to_folder;   // the link is a folder on the way, not the file
-        bool followed;
+        Refused refused;
     };
     const Case cases[] = {
-        {"our own link", 01777, false, false, false, true},
-        {"our own link to a folder", 01777, false, false, true, true},
-        {"another user's link", 01777, false, true, false, false},
-        {"another user's link to a folder", 01777, false, true, true, false},
-        {"the folder owner's link", 01777, true, true, false, true},
-        {"another user's link in a folder without the sticky bit", 0777, false, true, false, true},
-        {"another user's link in a sticky folder only its owner writes to", 01755, false, true, false, true},
+        {"our own link", 01777, false, false, false, Refused::No},
+        {"our own link to a folder", 01777, false, false, true, Refused::No},
+        {"another user's link", 01777, false, true, false, Refused::AtTheLink},
+        {"another user's link to a folder", 01777, false, true, true, Refused::AtTheLink},
+        {"the folder owner's link", 01777, true, true, false, Refused::AtTheFolder},
+        {"our link in another user's folder", 01777, true, false, false, Refused::AtTheFolder},
+        {"our link in another user's private folder", 0700, true, false, false, Refused::AtTheFolder},
+        {"another user's link in a folder without the sticky bit", 0777, false, true, false, Refused::AtTheLink},
+        {"another user's link in a sticky folder only its owner writes to", 01755, false, true, false,
+         Refused::AtTheLink},
     };
     int checked = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         // Planting as another user takes root; CI runs as root.
-        if ((c.folder_of_other || c.link_of_other) && geteuid() != 0) continue;
+        if ((c.folder_of_other || c.link_of_other) && !test::can_become_other_user()) continue;
         fs::remove_all(shared);
         fs::remove_all(elsewhere);
         fs::remove(path);
@@ -397,27 +398,27 @@ TEST_F(SettingsFile, ALinkInAFolderOpenToAllIsFollowedOnlyWhenItIsOursOrTheFolde
         fs::create_directories(elsewhere);
         fs::permissions(shared, static_cast<fs::perms>(c.folder_mode), fs::perm_options::replace);
         if (c.folder_of_other) {
-            ASSERT_EQ(chown(shared.c_str(), kOtherUser, kOtherUser), 0);
+            ASSERT_EQ(chown(shared.c_str(), test::kOtherUser, test::kOtherGroup), 0);
         }
         std::ofstream(ours, std::ios::binary) << "3\r\n";
         std::ofstream(elsewhere / "zelvo_scr.cnf", std::ios::binary) << "3\r\n";
-        const fs::path link = shared / "x";
         const fs::path written = c.link_to_folder ? elsewhere / "zelvo_scr.cnf" : ours;
         fs::create_symlink(c.link_to_folder ? elsewhere : ours, link);
         if (c.link_of_other) {
-            ASSERT_EQ(lchown(link.c_str(), kOtherUser, kOtherUser), 0);
+            ASSERT_EQ(lchown(link.c_str(), test::kOtherUser, test::kOtherGroup), 0);
         }
         fs::create_symlink(c.link_to_folder ? link / "zelvo_scr.cnf" : link, path);
 
         const std::optional<std::string> error = write_outcome(path, 7);
-        if (c.followed) {
+        if (c.refused == Refused::No) {
             EXPECT_FALSE(error) << *error;
             EXPECT_EQ(text_of(written), "7\r\n");
         } else {
             ASSERT_TRUE(error);
-            EXPECT_EQ(error->rfind("Cannot write the settings file " + path.string() + " (at " + link.string() + "): ", 0),
-                      0u)
-                << *error;
+            const fs::path at = c.refused == Refused::AtTheLink ? link : shared;
+            const std::string why = c.refused == Refused::AtTheLink ? "link" : "folder";
+            EXPECT_EQ(*error, "Cannot write the settings file " + path.string() + " (at " + at.string() +
+                                  "): It is another user's " + why + ", so it is not followed");
             EXPECT_EQ(text_of(written), "3\r\n");
         }
         EXPECT_TRUE(fs::is_symlink(path));
@@ -428,29 +429,65 @@ TEST_F(SettingsFile, ALinkInAFolderOpenToAllIsFollowedOnlyWhenItIsOursOrTheFolde
     EXPECT_GE(checked, 2);
 }
 
+// The settings folder is to be made in a folder where anyone may make things
+// (as /tmp), and another user makes it first, with whatever in it: a link to
+// a file of ours, a link to a folder of ours, or nothing, for our file to be
+// made where they can replace it. The write is refused at their folder, and
+// our files stay as they were.
+TEST_F(SettingsFile, AFolderAnotherUserMadeFirstInAFolderOpenToAllIsNotWrittenThrough) {
+    if (!test::can_become_other_user()) GTEST_SKIP() << "needs root, to act as another user";
+    const fs::path sticky = folder / "sticky";
+    const fs::path theirs = sticky / "config";
+    const fs::path target = theirs / "zelvo_scr.cnf";
+    const fs::path ours = folder / "ours.cnf";
+    const fs::path our_folder = folder / "our-folder";
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::others_exec, fs::perm_options::replace);
+    struct Case {
+        std::string name;
+        fs::path link_to;   // empty: no link
+        fs::path untouched;
+    };
+    const Case cases[] = {
+        {"a link to a file of ours", ours, ours},
+        {"a link to a folder of ours", our_folder, our_folder / "zelvo_scr.cnf"},
+        {"nothing", {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(sticky);
+        fs::remove_all(our_folder);
+        fs::create_directories(sticky);
+        fs::create_directories(our_folder);
+        fs::permissions(sticky, static_cast<fs::perms>(01777), fs::perm_options::replace);
+        std::ofstream(ours, std::ios::binary) << "3\r\n";
+        std::ofstream(our_folder / "zelvo_scr.cnf", std::ios::binary) << "3\r\n";
+        const test::OtherUserProcess other([&]() -> std::string {
+            if (mkdir(theirs.c_str(), 0777) != 0) return "mkdir: " + std::string(std::strerror(errno));
+            if (!c.link_to.empty() && symlink(c.link_to.c_str(), target.c_str()) != 0)
+                return "symlink: " + std::string(std::strerror(errno));
+            return "made";
+        });
+        ASSERT_EQ(other.answer(), "made");
+        const fs::path path_inside = c.link_to == our_folder ? target / "zelvo_scr.cnf" : target;
+        const std::optional<std::string> error = write_outcome(path_inside, 7);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(*error, "Cannot write the settings file " + path_inside.string() + " (at " + theirs.string() +
+                              "): It is another user's folder, so it is not followed");
+        if (!c.untouched.empty()) {
+            EXPECT_EQ(text_of(c.untouched), "3\r\n");
+            EXPECT_EQ(entries_in(c.untouched.parent_path()), c.link_to == ours ? 4u : 1u);
+        }
+        EXPECT_EQ(entries_in(theirs), c.link_to.empty() ? 0u : 1u);
+    }
+}
+
 // Runs a write as a user whom the permission bits hold back: ourselves, or,
 // as root (who may write anything), the other user in a child process. The
 // files named must then be the other user's.
 std::optional<std::string> write_outcome_as_a_user(const fs::path& path, int choice) {
-    if (geteuid() != 0) return write_outcome(path, choice);
-    int channel[2];
-    if (pipe(channel) != 0) return "no pipe";
-    const pid_t child = fork();
-    if (child == 0) {
-        close(channel[0]);
-        std::string outcome = "cannot become another user";
-        if (setgroups(0, nullptr) == 0 && setgid(kOtherUser) == 0 && setuid(kOtherUser) == 0)
-            outcome = write_outcome(path, choice).value_or("");
-        (void)!write(channel[1], outcome.data(), outcome.size());
-        _exit(0);
-    }
-    close(channel[1]);
-    std::string text;
-    char buffer[512];
-    for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
-    close(channel[0]);
-    waitpid(child, nullptr, 0);
-    return text.empty() ? std::nullopt : std::optional<std::string>(text);
+    if (!test::can_become_other_user()) return write_outcome(path, choice);
+    const test::OtherUserProcess other([&] { return write_outcome(path, choice).value_or(""); });
+    return other.answer().empty() ? std::nullopt : std::optional<std::string>(other.answer());
 }
 
 // The rename would replace it, as the folder is ours to write to; the mode
@@ -479,7 +516,7 @@ TEST_F(SettingsFile, AFileItsOwnerMayNotWriteIsLeftAsItIsAndTheMessageNamesWhere
             fs::permissions(folder, fs::perms::owner_all | fs::perms::others_exec, fs::perm_options::replace);
             for (const fs::path& p : {path.parent_path(), path, kept.parent_path(), kept})
                 if (fs::exists(fs::symlink_status(p))) {
-                    ASSERT_EQ(lchown(p.c_str(), kOtherUser, kOtherUser), 0) << p;
+                    ASSERT_EQ(lchown(p.c_str(), test::kOtherUser, test::kOtherGroup), 0) << p;
                 }
         }
         const std::optional<std::string> error = write_outcome_as_a_user(path, 6);
@@ -518,8 +555,14 @@ TEST(SettingsPath, LiesInTheHomeFoldersConfig) {
     env.set("HOME", "/tmp/zelvo-home");
     EXPECT_EQ(settings::default_path(), fs::path("/tmp/zelvo-home/.config/zelvo_scr.cnf"));
     env.set("HOME", std::nullopt);
-    EXPECT_EQ(settings::default_path().filename(), "zelvo_scr.cnf");   // from the password database
-    EXPECT_TRUE(settings::default_path().is_absolute());
+    const fs::path from_the_password_database = settings::default_path();
+    EXPECT_EQ(from_the_password_database.filename(), "zelvo_scr.cnf");
+    EXPECT_TRUE(from_the_password_database.is_absolute());
+    // A HOME that is not an absolute path counts as none.
+    for (const char* home : {"", "relative/home", "./home", "~"}) {
+        env.set("HOME", home);
+        EXPECT_EQ(settings::default_path(), from_the_password_database) << "HOME=" << home;
+    }
 }
 
 TEST(SettingsPath, FollowsAnAbsoluteXdgConfigHomeAndIgnoresAnyOther) {

@@ -1,25 +1,30 @@
 // One saver per user: the lock, where it lives, and what others may put there.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <poll.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "desktop/single_instance.h"
+#include "other_user.h"
 
 namespace zelvo {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A user id that is not ours, for files that root plants as someone else.
-constexpr uid_t kOtherUser = 65534;
+using test::kOtherUser;
 
 // A fresh shared place and home folder for one test; environment variables
 // set in a test are restored after it.
@@ -29,7 +34,7 @@ protected:
         std::string pattern = (fs::temp_directory_path() / "zelvo-lock-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         folder = pattern;
-        places = {folder / "shared", folder / "home"};
+        places = {folder / "shared", folder / "home", {}};
         fs::create_directories(places.shared);
         fs::create_directories(places.home);
         own_place = places.shared / ("zelvo3-" + std::to_string(getuid()));
@@ -57,6 +62,22 @@ mode_t mode_of(const fs::path& p) {
     struct stat st {};
     return lstat(p.c_str(), &st) == 0 ? st.st_mode : 0;
 }
+
+ino_t inode_of(const fs::path& p) {
+    struct stat st {};
+    return lstat(p.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+void make_folder(const fs::path& path, mode_t mode) {
+    fs::create_directories(path);
+    fs::permissions(path, static_cast<fs::perms>(mode), fs::perm_options::replace);
+}
+
+std::size_t entries_in(const fs::path& folder) {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
+std::string error_text() { return std::strerror(errno); }
 
 TEST_F(SingleInstance, OnlyOneHolderAtATimeAndTheLockIsFreeAgainAfterwards) {
     {
@@ -287,6 +308,330 @@ TEST_F(SingleInstance, ASaverWithNoPlaceForALockStillRuns) {
     EXPECT_TRUE(lock.path().empty());
 }
 
+// Another user who could open our lock file once (it was readable, after a
+// "chmod -R go+r ~" say) keeps a lock on it. Whatever that lock, our saver
+// runs, a second one of ours does not, and the file at the lock's name is a
+// fresh one that no one else can open.
+TEST_F(SingleInstance, AnotherUsersLockOnALockFileTheyCouldOpenNeitherStopsOurSaverNorLetsASecondRun) {
+    if (!test::can_become_other_user()) GTEST_SKIP() << "needs root, to act as another user";
+    // The other user must reach the file.
+    make_folder(folder, 0711);
+    make_folder(places.home, 0755);
+    const auto flock_taken = [](int how) { return [how](int fd) { return flock(fd, how | LOCK_NB) == 0; }; };
+    const auto lock_taken = [](int command, short type) {
+        return [command, type](int fd) {
+            struct flock lock {};
+            lock.l_type = type;
+            lock.l_whence = SEEK_SET;
+            return fcntl(fd, command, &lock) == 0;
+        };
+    };
+    struct Case {
+        std::string name;
+        mode_t mode;
+        int open_flags;
+        std::function<bool(int)> hold;
+    };
+    const Case cases[] = {
+        {"a shared flock() on a file all may read", 0644, O_RDONLY, flock_taken(LOCK_SH)},
+        {"an exclusive flock() on a file all may read", 0644, O_RDONLY, flock_taken(LOCK_EX)},
+        {"a read lock on a file all may read", 0644, O_RDONLY, lock_taken(F_OFD_SETLK, F_RDLCK)},
+        {"a process's read lock on a file all may read", 0604, O_RDONLY, lock_taken(F_SETLK, F_RDLCK)},
+        {"a write lock on a file all may write", 0666, O_RDWR, lock_taken(F_OFD_SETLK, F_WRLCK)},
+        {"an exclusive flock() on a file all may write", 0666, O_RDWR, flock_taken(LOCK_EX)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(places.home);
+        make_folder(places.home, 0755);
+        std::ofstream(home_lock) << "";
+        fs::permissions(home_lock, static_cast<fs::perms>(c.mode), fs::perm_options::replace);
+        const ino_t planted = inode_of(home_lock);
+        const test::OtherUserProcess other([&]() -> std::string {
+            const int fd = open(home_lock.c_str(), c.open_flags | O_CLOEXEC);
+            if (fd < 0) return "open: " + error_text();
+            return c.hold(fd) ? "held" : "lock: " + error_text();
+        });
+        ASSERT_EQ(other.answer(), "held");
+        {
+            InstanceLock first(places);
+            ASSERT_TRUE(first.take());
+            EXPECT_EQ(first.path(), home_lock);
+            EXPECT_EQ(mode_of(home_lock) & 07777, 0600u);
+            EXPECT_NE(inode_of(home_lock), planted);
+            InstanceLock second(places);
+            EXPECT_FALSE(second.take());
+        }
+        // The other user still holds the old file: it keeps no saver out.
+        InstanceLock after(places);
+        EXPECT_TRUE(after.take());
+        EXPECT_EQ(entries_in(places.home), 1u);   // nothing left beside the lock
+    }
+}
+
+// The user lets others read the lock file while a saver runs: the next saver
+// must not take it for someone else's and put a fresh one in its place, or
+// two would run. (A write lock on a file others may also write could be
+// theirs, and does not count.)
+TEST_F(SingleInstance, ALockFileOpenedToOthersWhileASaverRunsStillKeepsTheNextOneOut) {
+    for (mode_t mode : {0644, 0640, 0604}) {
+        SCOPED_TRACE(mode);
+        ino_t held = 0;
+        {
+            InstanceLock first(places);
+            ASSERT_TRUE(first.take());
+            held = inode_of(home_lock);
+            fs::permissions(home_lock, static_cast<fs::perms>(mode), fs::perm_options::replace);
+            InstanceLock second(places);
+            EXPECT_FALSE(second.take());
+            EXPECT_EQ(inode_of(home_lock), held);
+        }
+        // Once it has ended, the file is replaced by a private one.
+        InstanceLock after(places);
+        EXPECT_TRUE(after.take());
+        EXPECT_EQ(mode_of(home_lock) & 07777, 0600u);
+        EXPECT_NE(inode_of(home_lock), held);
+    }
+}
+
+// Starts `count` savers at the same moment, each in a process of its own,
+// and answers how many run; `answers` is how many answered in time.
+int savers_running_at_once(const LockPlaces& places, int count, int& answers) {
+    constexpr int kWaitMs = 10000;   // never reached unless something hangs
+    const auto wait_readable = [](int fd) {
+        pollfd p{fd, POLLIN, 0};
+        return poll(&p, 1, kWaitMs) > 0;
+    };
+    int go[2], results[2], end[2];
+    if (pipe(go) != 0 || pipe(results) != 0 || pipe(end) != 0) return -1;
+    std::vector<pid_t> savers;
+    for (int i = 0; i < count; ++i) {
+        const pid_t saver = fork();
+        if (saver == 0) {
+            close(go[1]);
+            close(results[0]);
+            close(end[1]);
+            if (!wait_readable(go[0])) _exit(1);   // the start: the parent closes its end
+            InstanceLock lock(places);
+            const char taken = lock.take() ? 'y' : 'n';
+            (void)!write(results[1], &taken, 1);
+            wait_readable(end[0]);   // the lock is held till the parent is done
+            _exit(0);
+        }
+        savers.push_back(saver);
+    }
+    close(go[0]);
+    close(results[1]);
+    close(end[0]);
+    close(go[1]);
+    int running = 0;
+    answers = 0;
+    for (char taken; answers < count && wait_readable(results[0]) && read(results[0], &taken, 1) == 1; ++answers)
+        running += taken == 'y';
+    close(end[1]);
+    close(results[0]);
+    for (const pid_t saver : savers) {
+        kill(saver, SIGKILL);
+        waitpid(saver, nullptr, 0);
+    }
+    return running;
+}
+
+// A process that keeps a lock of its own on a file until it is killed.
+class LockKeeper {
+public:
+    LockKeeper(const fs::path& file, short type) {
+        int ready[2];
+        if (pipe(ready) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(ready[0]);
+            struct flock lock {};
+            lock.l_type = type;
+            lock.l_whence = SEEK_SET;
+            const int fd = open(file.c_str(), type == F_RDLCK ? O_RDONLY : O_RDWR);
+            const char held = fd >= 0 && fcntl(fd, F_OFD_SETLK, &lock) == 0 ? 'y' : 'n';
+            (void)!write(ready[1], &held, 1);
+            for (;;) pause();
+        }
+        close(ready[1]);
+        pollfd p{ready[0], POLLIN, 0};
+        char held = 0;
+        held_ = pid_ > 0 && poll(&p, 1, 10000) > 0 && read(ready[0], &held, 1) == 1 && held == 'y';
+        close(ready[0]);
+    }
+    ~LockKeeper() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    bool held() const { return held_; }
+
+private:
+    pid_t pid_ = -1;
+    bool held_ = false;
+};
+
+// Savers started at the same moment meet a missing lock file, one that
+// others may open and that any of them may replace, or one on which someone
+// keeps a read lock (a lock of this kind counts the same whoever holds it;
+// that it is no saver of ours is what makes the savers replace the file):
+// whatever they meet, exactly one runs.
+TEST_F(SingleInstance, OfManySaversStartingAtOnceExactlyOneRuns) {
+    constexpr int kSavers = 12;
+    constexpr int kRounds = 40;
+    enum class Meets { Nothing, AFileOthersMayRead, SomeoneElsesReadLock };
+    for (const Meets meets : {Meets::Nothing, Meets::AFileOthersMayRead, Meets::SomeoneElsesReadLock}) {
+        for (int round = 0; round < kRounds; ++round) {
+            SCOPED_TRACE(testing::Message() << "case " << static_cast<int>(meets) << ", round " << round);
+            fs::remove(home_lock);
+            if (meets != Meets::Nothing) {
+                std::ofstream(home_lock) << "";
+                fs::permissions(home_lock, static_cast<fs::perms>(0644), fs::perm_options::replace);
+            }
+            std::optional<LockKeeper> keeper;
+            if (meets == Meets::SomeoneElsesReadLock) {
+                keeper.emplace(home_lock, F_RDLCK);
+                ASSERT_TRUE(keeper->held());
+            }
+            int answers = 0;
+            EXPECT_EQ(savers_running_at_once(places, kSavers, answers), 1);
+            EXPECT_EQ(answers, kSavers);
+            EXPECT_EQ(mode_of(home_lock) & 07777, 0600u);
+            EXPECT_EQ(entries_in(places.home), 1u);
+        }
+    }
+}
+
+// With no place at home, another user takes our folder's name in the shared
+// place (as anyone may in /tmp): the private runtime folder still keeps our
+// savers to one.
+TEST_F(SingleInstance, WithNoPlaceAtHomeAndTheSharedPlaceTakenThePrivateRuntimeFolderKeepsOneSaver) {
+    places.home = folder / "no-home";
+    places.runtime = folder / "run";
+    make_folder(places.runtime, 0700);
+    make_folder(folder, 0711);
+    make_folder(places.shared, 01777);   // as /tmp
+    struct Case {
+        std::string name;
+        std::function<int(const char*)> plant;   // 0 when made
+        bool others_only = false;   // a folder of ours there is ours to use
+    };
+    const std::string runtime = places.runtime.string();
+    const Case cases[] = {
+        {"a file", [](const char* p) { const int fd = open(p, O_CREAT | O_WRONLY | O_CLOEXEC, 0644); return fd < 0 ? -1 : close(fd); }},
+        {"a named pipe", [](const char* p) { return mkfifo(p, 0666); }},
+        {"a folder open to all", [](const char* p) { return mkdir(p, 0777) == 0 ? chmod(p, 0777) : -1; }, true},
+        {"a link to our runtime folder", [runtime](const char* p) { return symlink(runtime.c_str(), p); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.others_only && !test::can_become_other_user()) continue;
+        fs::remove_all(own_place);
+        fs::remove(runtime_lock_path(places));
+        // Only root can plant it as another user; our own thing there leaves
+        // no place just the same.
+        if (test::can_become_other_user()) {
+            const test::OtherUserProcess other(
+                [&]() -> std::string { return c.plant(own_place.c_str()) == 0 ? "made" : error_text(); });
+            ASSERT_EQ(other.answer(), "made");
+        } else {
+            ASSERT_EQ(c.plant(own_place.c_str()), 0) << error_text();
+        }
+        const mode_t planted = mode_of(own_place);
+        {
+            InstanceLock first(places);
+            ASSERT_TRUE(first.take());
+            EXPECT_EQ(first.path(), runtime_lock_path(places));
+            InstanceLock second(places);
+            EXPECT_FALSE(second.take());
+            EXPECT_TRUE(second.path().empty());
+        }
+        EXPECT_EQ(mode_of(own_place), planted);   // left as it was
+        EXPECT_EQ(entries_in(places.runtime), 1u);
+        InstanceLock after(places);
+        EXPECT_TRUE(after.take());
+    }
+}
+
+// The runtime folder is trusted only when no one else can make anything in
+// it; otherwise the shared place keeps our savers to one, as without it.
+TEST_F(SingleInstance, TheRuntimeFolderCountsOnlyWhenItIsOursAndPrivate) {
+    places.home = folder / "no-home";
+    const fs::path run = folder / "run";
+    struct Case {
+        std::string name;
+        std::function<void()> make;
+        fs::path runtime;
+        bool used;
+        bool needs_root = false;   // to make it another user's
+    };
+    const Case cases[] = {
+        {"our private folder", [&] { make_folder(run, 0700); }, run, true},
+        {"a link to our private folder",
+         [&] {
+             make_folder(run, 0700);
+             fs::create_symlink(run, folder / "run-link");
+         },
+         folder / "run-link", true},
+        {"a missing folder", [] {}, run, false},
+        {"a relative path", [&] { make_folder(run, 0700); }, fs::relative(run, fs::current_path()), false},
+        {"our folder open to its group", [&] { make_folder(run, 0750); }, run, false},
+        {"our folder open to all", [&] { make_folder(run, 01777); }, run, false},
+        {"a file", [&] { std::ofstream(run) << ""; }, run, false},
+        {"another user's private folder",
+         [&] {
+             make_folder(run, 0700);
+             ASSERT_EQ(chown(run.c_str(), kOtherUser, kOtherUser), 0);
+         },
+         run, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needs_root && !test::can_become_other_user()) continue;
+        fs::remove_all(run);
+        fs::remove(folder / "run-link");
+        fs::remove_all(own_place);
+        c.make();
+        const mode_t made = mode_of(run);
+        places.runtime = c.runtime;
+        {
+            InstanceLock first(places);
+            ASSERT_TRUE(first.take());
+            EXPECT_EQ(first.path(), c.used ? runtime_lock_path(places) : shared_lock_path(places));
+            InstanceLock second(places);
+            EXPECT_FALSE(second.take());
+        }
+        EXPECT_EQ(mode_of(run), made);   // the session's folder is left as it is
+    }
+}
+
+// The runtime folder comes from the environment, which may differ between
+// savers: with no place at home, they still agree through the shared place.
+TEST_F(SingleInstance, SaversWithDifferentRuntimeFoldersStillAgree) {
+    places.home = folder / "no-home";
+    const fs::path runs[] = {folder / "run-a", folder / "run-b"};
+    for (const fs::path& run : runs) make_folder(run, 0700);
+    LockPlaces other_places = places;
+    places.runtime = runs[0];
+    {
+        InstanceLock first(places);
+        ASSERT_TRUE(first.take());
+        EXPECT_EQ(first.path(), runtime_lock_path(places));
+        for (const fs::path& runtime : {runs[1], fs::path()}) {
+            other_places.runtime = runtime;
+            InstanceLock second(other_places);
+            EXPECT_FALSE(second.take()) << "runtime folder " << runtime;
+        }
+    }
+    other_places.runtime = runs[1];
+    InstanceLock after(other_places);
+    EXPECT_TRUE(after.take());
+    // And the other way round.
+    InstanceLock second(places);
+    EXPECT_FALSE(second.take());
+}
+
 TEST(SingleInstancePlaces, ComeFromTheUserAloneUnlessATestNamesAPlaceForBoth) {
     const char* old = std::getenv("ZELVO3_TEST_LOCK_BASE");
     const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
@@ -300,6 +645,27 @@ TEST(SingleInstancePlaces, ComeFromTheUserAloneUnlessATestNamesAPlaceForBoth) {
     EXPECT_EQ(default_lock_places().shared, fs::path("/some/base"));
     EXPECT_EQ(default_lock_places().home, fs::path("/some/base"));
     saved ? setenv("ZELVO3_TEST_LOCK_BASE", saved->c_str(), 1) : unsetenv("ZELVO3_TEST_LOCK_BASE");
+}
+
+TEST(SingleInstancePlaces, TheRuntimeFolderIsXdgRuntimeDirWhenItIsAnAbsolutePath) {
+    const auto saved_value = [](const char* name) {
+        const char* old = std::getenv(name);
+        return old ? std::optional<std::string>(old) : std::nullopt;
+    };
+    const std::optional<std::string> saved = saved_value("XDG_RUNTIME_DIR");
+    const std::optional<std::string> saved_base = saved_value("ZELVO3_TEST_LOCK_BASE");
+    const std::pair<std::optional<std::string>, fs::path> cases[] = {
+        {"/run/user/1000", "/run/user/1000"}, {"run/user", ""}, {"", ""}, {std::nullopt, ""}};
+    for (const char* test_base : {"", "/some/base"}) {
+        setenv("ZELVO3_TEST_LOCK_BASE", test_base, 1);
+        for (const auto& [value, expected] : cases) {
+            value ? setenv("XDG_RUNTIME_DIR", value->c_str(), 1) : unsetenv("XDG_RUNTIME_DIR");
+            EXPECT_EQ(default_lock_places().runtime, expected) << value.value_or("(unset)") << " " << test_base;
+        }
+    }
+    EXPECT_EQ(runtime_lock_path({"/tmp", "/home/someone", "/run/user/1000"}), fs::path("/run/user/1000/zelvo3-saver.lock"));
+    saved ? setenv("XDG_RUNTIME_DIR", saved->c_str(), 1) : unsetenv("XDG_RUNTIME_DIR");
+    saved_base ? setenv("ZELVO3_TEST_LOCK_BASE", saved_base->c_str(), 1) : unsetenv("ZELVO3_TEST_LOCK_BASE");
 }
 
 }  // namespace

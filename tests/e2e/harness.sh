@@ -9,6 +9,8 @@
 # saver finds its lock from the user id alone, whatever its environment
 # (HOME included); only ZELVO3_TEST_LOCK_BASE moves it, standing in for the
 # home folder and /tmp alike, for tests like these that run as one user.
+# Where that base offers no place, the lock goes to XDG_RUNTIME_DIR too: each
+# test has a private one of its own.
 
 set -u
 

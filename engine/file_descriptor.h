@@ -1,0 +1,64 @@
+// An open file that closes itself, and a fresh file made beside another.
+// Header-only: the instance lock, a library of its own, uses it too.
+#pragma once
+
+#include <cerrno>
+#include <cstdint>
+#include <fcntl.h>
+#include <random>
+#include <string>
+#include <sys/types.h>
+#include <unistd.h>
+#include <utility>
+
+namespace zelvo {
+
+// Closes a descriptor when it goes out of scope, unless released.
+class Descriptor {
+public:
+    Descriptor() noexcept = default;
+    explicit Descriptor(int fd) noexcept : fd_(fd) {}
+    ~Descriptor() { close(); }
+    Descriptor(Descriptor&& other) noexcept : fd_(other.release()) {}
+    Descriptor& operator=(Descriptor&& other) noexcept {
+        if (this != &other) {
+            close();
+            fd_ = other.release();
+        }
+        return *this;
+    }
+
+    int get() const { return fd_; }
+    bool is_open() const { return fd_ >= 0; }
+    int release() { return std::exchange(fd_, -1); }
+    // Closes now. A file system may report a failed write only here, so the
+    // result counts for a writer: 0, or -1 with errno set.
+    int close() { return fd_ < 0 ? 0 : ::close(std::exchange(fd_, -1)); }
+
+private:
+    int fd_ = -1;
+};
+
+// Makes a new file `name.XXXXXX` beside `name` in an opened folder, under a
+// name no other writer picks at the same moment; never through a link, never
+// an existing file. `flags` are the open's access flags, `mode` the new
+// file's mode before the umask. Returns the open file and sets `made` to its
+// name; on failure the descriptor is closed and errno says why.
+inline Descriptor create_beside(int folder, const std::string& name, int flags, mode_t mode, std::string& made) {
+    // Names tried before giving up; a clash is already rare at the first.
+    constexpr int kAttempts = 100;
+    constexpr std::size_t kSuffixLength = 6;
+    constexpr const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static std::mt19937_64 generator{std::random_device{}() ^ static_cast<std::uint64_t>(::getpid())};
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        std::string suffix(kSuffixLength, ' ');
+        for (char& c : suffix) c = kLetters[pick(generator)];
+        made = name + "." + suffix;
+        Descriptor fd(::openat(folder, made.c_str(), flags | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+        if (fd.is_open() || errno != EEXIST) return fd;
+    }
+    return Descriptor();
+}
+
+}  // namespace zelvo
