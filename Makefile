@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 PACKAGES = cmake make g++ pkg-config libfltk1.3-dev libxfixes-dev libxrender-dev libstb-dev libcli11-dev googletest libgtest-dev \
            fonts-liberation fontconfig xvfb xdotool x11-utils x11-apps x11-xserver-utils imagemagick xrestop \
-           openbox metacity fuse3 libfuse3-dev
+           openbox metacity fuse3 libfuse3-dev strace
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: all deps build run test bench clean
