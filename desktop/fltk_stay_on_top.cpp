@@ -89,9 +89,7 @@ void StayOnTop::forget_box() {
     box_top_ = 0;
 }
 
-bool StayOnTop::is_own_root_event(const XEvent& e) const {
-    // What the toolkit asked of the root for itself, it still gets.
-    if (root_mask_before_ & SubstructureNotifyMask) return false;
+bool StayOnTop::is_root_substructure_event(const XEvent& e) const {
     const Window child = child_of_root_event(e);
     return e.xany.window == root_ && child != 0 && child != root_;
 }
@@ -103,9 +101,11 @@ int StayOnTop::on_x_event(void* event, void* self) {
         if (e.xvisibility.state != VisibilityUnobscured) keeper.covered();
         return (keeper.saver_mask_before_ & VisibilityChangeMask) ? 0 : 1;
     }
-    if (!keeper.is_own_root_event(e)) return 0;
+    if (!keeper.is_root_substructure_event(e)) return 0;
     keeper.on_root_event(e);
-    return 1;
+    // The saver asked for these for itself; what the toolkit had asked of
+    // the root before, it still gets.
+    return (keeper.root_mask_before_ & SubstructureNotifyMask) ? 0 : 1;
 }
 
 void StayOnTop::on_root_event(const XEvent& e) {

@@ -33,9 +33,9 @@ public:
 private:
     static int on_x_event(void* event, void* self);
     static void on_raise_due(void* self);
-    // Whether an event came from what the saver asked of the server for
-    // itself alone: the toolkit never sees those.
-    bool is_own_root_event(const XEvent& event) const;
+    // Whether an event tells of a window of the root: the saver asked for
+    // those for itself.
+    bool is_root_substructure_event(const XEvent& event) const;
     void on_root_event(const XEvent& event);
     void covered();
     void restack();
