@@ -16,6 +16,8 @@ if ! strace -o /dev/null true 2>/dev/null; then
 fi
 if locale -a | grep -qix 'c\.utf-\?8'; then export LANG=C.UTF-8; fi
 unset LC_ALL LC_CTYPE XMODIFIERS
+# A sanitizer build cannot look for leaks in a traced program.
+export ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 
 SIZE=1024x768
 MARKER_BIN="$(dirname "$E2E_BIN")/zelvo-marker-window"

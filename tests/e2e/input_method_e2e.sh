@@ -35,7 +35,9 @@ done
 
 # The same under a trace of every call that names a file. With no input
 # method named, the X library's built-in one would read the compose tables.
+# (A sanitizer build cannot look for leaks in a traced program.)
 if strace -o /dev/null true 2>/dev/null; then
+    export ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
     strace -f -o "$E2E_OUT/saver.trace" -e trace=%file "$E2E_BIN" /s >>"$E2E_OUT/program.log" 2>&1 &
     E2E_PID=$!
     E2E_PIDS+=("$E2E_PID")
