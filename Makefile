@@ -7,10 +7,10 @@ RUN_PACKAGES = cmake make g++ pkg-config libfltk1.3-dev libxcursor-dev libxext-d
                libxinerama-dev libxrender-dev libfontconfig-dev libstb-dev libcli11-dev fonts-liberation fontconfig
 # What only the tests (and the benchmark) add: a virtual display, input and
 # window tools, two window managers, a file system in user space, GoogleTest,
-# screenshots, the X server's resource counts, and python3 for one X request
-# the command-line tools do not make.
+# screenshots, the X server's resource counts, python3 for one X request
+# the command-line tools do not make, and strace to see every file call.
 TEST_PACKAGES = xvfb xdotool x11-utils x11-apps x11-xserver-utils openbox metacity fuse3 libfuse3-dev \
-                googletest libgtest-dev imagemagick xrestop python3
+                googletest libgtest-dev imagemagick xrestop python3 strace
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 # install PACKAGES: installs those that are missing, without what they only

@@ -9,9 +9,11 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
+#include "desktop/fltk_input_grab.h"
 #include "desktop/fltk_program_window.h"
 #include "desktop/message_box_layout.h"
 #include "engine/platform.h"
@@ -79,6 +81,11 @@ public:
         drawn_ = true;
     }
 
+    void hide() override {
+        if (keyboard_) keyboard_->release();
+        Fl_Window::hide();
+    }
+
     // Shows the box and gives it the keyboard, so that a person without a
     // mouse can answer it.
     void open(const std::function<void(Fl_Window&)>& on_shown, bool unmanaged) {
@@ -91,7 +98,15 @@ public:
         ok_.take_focus();
         const auto limit = std::chrono::steady_clock::now() + kAppearLimit;
         while (shown() && !drawn_ && std::chrono::steady_clock::now() < limit) Fl::wait(kPollSeconds);
-        if (shown() && drawn_) XSetInputFocus(fl_display, fl_xid(this), RevertToParent, CurrentTime);
+        if (unmanaged) {
+            // No window manager hands an unmanaged box the focus, and one may
+            // hand it to any window that opens later: the box holds the
+            // keyboard itself, once whoever holds it now lets go.
+            keyboard_.emplace(*this, InputGrab::Devices::keyboard);
+            keyboard_->take();
+        } else if (shown() && drawn_) {
+            XSetInputFocus(fl_display, fl_xid(this), RevertToParent, CurrentTime);
+        }
     }
 
 private:
@@ -109,6 +124,7 @@ private:
     MessageText text_;
     Fl_Button ok_;
     bool drawn_ = false;
+    std::optional<InputGrab> keyboard_;
 };
 
 Area screen_for(const Fl_Window* owner) {

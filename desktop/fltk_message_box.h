@@ -15,7 +15,8 @@ namespace zelvo {
 // while it is open and hands it back to `owner` when it closes. `on_shown`,
 // if given, learns of the box as soon as it is on its way to the screen.
 // An `unmanaged` box is the program's own, as the saver's window is: no
-// window manager frames it or decides where it stacks.
+// window manager frames it or decides where it stacks, and it holds the
+// keyboard while it is open.
 void show_message_box(const std::string& text, Fl_Window* owner,
                       const std::function<void(Fl_Window&)>& on_shown = {}, bool unmanaged = false);
 

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "desktop/fltk_input_grab.h"
 #include "desktop/fltk_message_box.h"
 #include "desktop/fltk_options_window.h"
 #include "desktop/fltk_program_window.h"
@@ -123,8 +124,9 @@ float FltkPlatform::screen_height() { return static_cast<float>(screen_box().h) 
 
 void FltkPlatform::message_box(const std::string& text) {
     last_box_text_ = text;
-    // The box must take the pointer and keys that the saver holds.
-    release_input();
+    // The box takes the keyboard that the saver holds, and gives the pointer
+    // back so that its button can be clicked.
+    if (input_grab_) input_grab_->release();
     if (view_ && view_->shown() && pointer_cursor_ != 0)
         XDefineCursor(fl_display, fl_xid(view_.get()), pointer_cursor_);
     // And it must be seen: the saver stays beneath it while it is open. A
@@ -134,10 +136,14 @@ void FltkPlatform::message_box(const std::string& text) {
     show_message_box(
         text, nullptr,
         [this](Fl_Window& box) {
-            if (stay_on_top_) stay_on_top_->keep_below(fl_xid(&box));
+            if (stay_on_top_) stay_on_top_->keep_below(box);
         },
         view_ != nullptr);
     if (stay_on_top_) stay_on_top_->keep_on_top();
+    if (view_ && view_->shown()) {
+        XDefineCursor(fl_display, fl_xid(view_.get()), no_pointer_cursor_);
+        if (input_grab_) input_grab_->take();
+    }
 }
 
 void FltkPlatform::end_program(int status, EndCause) {
@@ -148,26 +154,6 @@ void FltkPlatform::end_program(int status, EndCause) {
     // closes the settings file, the lock and the display connection.
     std::fflush(nullptr);
     std::_Exit(status);
-}
-
-void FltkPlatform::grab_input() {
-    // A saver owns the keyboard and the pointer while it runs, so that every
-    // key and click reaches it even where the desktop would not give it focus.
-    const Window xid = fl_xid(view_.get());
-    const bool keyboard =
-        XGrabKeyboard(fl_display, xid, True, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
-    const unsigned mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
-    const bool pointer = XGrabPointer(fl_display, xid, True, mask, GrabModeAsync, GrabModeAsync,
-                                      None, None, CurrentTime) == GrabSuccess;
-    grabbed_ = keyboard || pointer;
-}
-
-void FltkPlatform::release_input() {
-    if (!grabbed_) return;
-    XUngrabKeyboard(fl_display, CurrentTime);
-    XUngrabPointer(fl_display, CurrentTime);
-    XFlush(fl_display);
-    grabbed_ = false;
 }
 
 void FltkPlatform::gather_before_grab() {
@@ -200,12 +186,16 @@ settings::Item FltkPlatform::read_settings() {
 
 void FltkPlatform::show_saver_modal(SaverWindow& window) {
     window_ = &window;
-    prctl(PR_SET_TIMERSLACK, kTimerSlackNs, 0, 0, 0);
     const Box box = screen_box();
     view_ = std::make_unique<SaverView>(window.holders(), window, box.x, box.y, box.w, box.h);
     gather_before_grab();
     next_tick_us_ = monotonic_us() + kTimerIntervalUs;   // the timer runs from the load on
+    show_view();
+    take_screen();
+    run_saver();
+}
 
+void FltkPlatform::show_view() {
     int pointer_x = 0, pointer_y = 0;
     Fl::get_mouse(pointer_x, pointer_y);
     view_->set_pointer(pointer_x, pointer_y);
@@ -221,14 +211,25 @@ void FltkPlatform::show_saver_modal(SaverWindow& window) {
     show_unmanaged_window(*view_);
     wait_until_viewable(*view_);
     XDefineCursor(fl_display, fl_xid(view_.get()), no_pointer_cursor_);
-    grab_input();
-    XSetInputFocus(fl_display, fl_xid(view_.get()), RevertToParent, CurrentTime);
+}
+
+void FltkPlatform::take_screen() {
+    // From here on the saver's pauses keep to their deadlines. Nothing after
+    // this point touches a file, which a trace of the program can check.
+    prctl(PR_SET_TIMERSLACK, kTimerSlackNs, 0, 0, 0);
+    // A saver owns the keyboard and the pointer while it runs, so that every
+    // key and click reaches it even where the desktop would not give it
+    // focus; whatever another client holds now is taken once it lets go.
+    input_grab_ = std::make_unique<InputGrab>(*view_, InputGrab::Devices::keyboard_and_pointer);
+    input_grab_->take();
     Fl::focus(view_.get());
     stay_on_top_ = std::make_unique<StayOnTop>(*view_);
+}
 
+void FltkPlatform::run_saver() {
     // The window has the focus now, whether or not the desktop has said so yet.
     view_->go_live();
-    window.on_got_focus();
+    window_->on_got_focus();
     while (view_->shown()) process_events(monotonic_us() + kTimerIntervalUs);
 }
 

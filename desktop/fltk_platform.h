@@ -13,6 +13,7 @@
 
 namespace zelvo {
 
+class InputGrab;
 class SaverView;
 class StayOnTop;
 
@@ -52,8 +53,11 @@ private:
     // the file system: a file system that stops answering (a network home
     // folder, say) may then hold this program, but never a grabbed screen.
     void gather_before_grab();
-    void grab_input();
-    void release_input();
+    // The steps of the saver's life after that: its window comes up, takes
+    // the screen, and runs until the program ends.
+    void show_view();
+    void take_screen();
+    void run_saver();
 
     InstanceLock instance_lock_;
     // The settings as read before the grab, or why they could not be.
@@ -65,13 +69,13 @@ private:
     unsigned long pointer_cursor_ = 0;
     SeededRandom random_;
     std::unique_ptr<SaverView> view_;
-    std::unique_ptr<StayOnTop> stay_on_top_;   // after the view: it watches the view's window
+    std::unique_ptr<InputGrab> input_grab_;    // after the view: both hold on to its window
+    std::unique_ptr<StayOnTop> stay_on_top_;
     std::string last_box_text_;
     SaverWindow* window_ = nullptr;
     std::int64_t next_tick_us_ = 0;
     std::int64_t last_deadline_us_ = -1;
     bool dialog_shown_ = false;
-    bool grabbed_ = false;
 };
 
 }  // namespace zelvo

@@ -18,6 +18,22 @@ std::int64_t now_us() {
     return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+// The window that an event of the root's substructure is about, or 0 for
+// any other event.
+Window child_of_root_event(const XEvent& e) {
+    switch (e.type) {
+        case CreateNotify: return e.xcreatewindow.window;
+        case DestroyNotify: return e.xdestroywindow.window;
+        case MapNotify: return e.xmap.window;
+        case UnmapNotify: return e.xunmap.window;
+        case ConfigureNotify: return e.xconfigure.window;
+        case ReparentNotify: return e.xreparent.window;
+        case GravityNotify: return e.xgravity.window;
+        case CirculateNotify: return e.xcirculate.window;
+        default: return 0;
+    }
+}
+
 }  // namespace
 
 StayOnTop::StayOnTop(Fl_Window& saver)
@@ -25,6 +41,7 @@ StayOnTop::StayOnTop(Fl_Window& saver)
       saver_xid_(fl_xid(&saver)),
       root_(RootWindow(fl_display, fl_screen)),
       root_mask_before_(0),
+      saver_mask_before_(0),
       limiter_(kMinRaiseGapUs) {
     // Two ways to learn that something covers the saver: the server tells a
     // window when it is obscured, but not under a compositing manager, where
@@ -33,7 +50,8 @@ StayOnTop::StayOnTop(Fl_Window& saver)
     // program when something happens.
     XWindowAttributes attributes{};
     XGetWindowAttributes(fl_display, saver_xid_, &attributes);
-    XSelectInput(fl_display, saver_xid_, attributes.your_event_mask | VisibilityChangeMask);
+    saver_mask_before_ = attributes.your_event_mask;
+    XSelectInput(fl_display, saver_xid_, saver_mask_before_ | VisibilityChangeMask);
     XGetWindowAttributes(fl_display, root_, &attributes);
     root_mask_before_ = attributes.your_event_mask;
     XSelectInput(fl_display, root_, root_mask_before_ | SubstructureNotifyMask);
@@ -48,37 +66,78 @@ StayOnTop::~StayOnTop() {
     if (fl_display) XSelectInput(fl_display, root_, root_mask_before_);
 }
 
-void StayOnTop::keep_below(Window box) {
-    box_ = box;
+void StayOnTop::keep_below(Fl_Window& box) {
+    forget_box();
+    if (box.shown()) {
+        box_ = &box;
+        box_xid_ = fl_xid(&box);
+        box_top_ = top_level_of(box_xid_);
+    }
     held_ = false;
     restack();
 }
 
 void StayOnTop::keep_on_top() {
-    box_ = 0;
+    forget_box();
     held_ = false;
     covered();
+}
+
+void StayOnTop::forget_box() {
+    box_ = nullptr;
+    box_xid_ = 0;
+    box_top_ = 0;
+}
+
+bool StayOnTop::is_root_substructure_event(const XEvent& e) const {
+    const Window child = child_of_root_event(e);
+    return e.xany.window == root_ && child != 0 && child != root_;
 }
 
 int StayOnTop::on_x_event(void* event, void* self) {
     auto& keeper = *static_cast<StayOnTop*>(self);
     const XEvent& e = *static_cast<const XEvent*>(event);
+    if (e.type == VisibilityNotify && e.xvisibility.window == keeper.saver_xid_) {
+        if (e.xvisibility.state != VisibilityUnobscured) keeper.covered();
+        return (keeper.saver_mask_before_ & VisibilityChangeMask) ? 0 : 1;
+    }
+    if (!keeper.is_root_substructure_event(e)) return 0;
+    keeper.on_root_event(e);
+    // The saver asked for these for itself; what the toolkit had asked of
+    // the root before, it still gets.
+    return (keeper.root_mask_before_ & SubstructureNotifyMask) ? 0 : 1;
+}
+
+void StayOnTop::on_root_event(const XEvent& e) {
+    const Window window = child_of_root_event(e);
     switch (e.type) {
-        case VisibilityNotify:
-            if (e.xvisibility.window == keeper.saver_xid_ && e.xvisibility.state != VisibilityUnobscured)
-                keeper.covered();
-            break;
-        // A window of the root came up or changed its place in the stack.
         case MapNotify:
-            if (e.xmap.event == keeper.root_ && e.xmap.window != keeper.saver_xid_) keeper.covered();
+            // A window comes up where it was made or last put: on top, for
+            // one made while the saver runs.
+            if (!is_ours(window) && above_saver(window)) covered();
             break;
-        case ConfigureNotify:
-            if (e.xconfigure.event == keeper.root_ && e.xconfigure.window != keeper.saver_xid_) keeper.covered();
+        case ConfigureNotify: {
+            // Only a new place in the stack can cover the saver; moving or
+            // resizing a window beneath it cannot.
+            const Window above = e.xconfigure.above;
+            const auto known = above_of_.find(window);
+            const bool restacked = known == above_of_.end() || known->second != above;
+            above_of_[window] = above;
+            if (!restacked || is_ours(window)) break;
+            if (is_ours(above) || above_saver(window)) covered();
+            break;
+        }
+        case CirculateNotify:
+            if (!is_ours(window) && e.xcirculate.place == PlaceOnTop) covered();
+            break;
+        case UnmapNotify:
+        case DestroyNotify:
+            if (box_ && (window == box_xid_ || window == box_top_)) forget_box();
+            if (e.type == DestroyNotify) above_of_.erase(window);
             break;
         default:
             break;
     }
-    return 0;   // the toolkit still sees every event
 }
 
 void StayOnTop::covered() {
@@ -98,16 +157,35 @@ void StayOnTop::restack() {
     Fl::remove_timeout(&StayOnTop::on_raise_due, this);
     limiter_.raised(now_us());
     if (held_ || !saver_.shown()) return;
-    const Window box_top = box_ ? top_level_of(box_) : 0;
-    if (box_top) {
+    if (box_ && !box_shown()) forget_box();
+    if (box_top_) {
+        XRaiseWindow(fl_display, box_top_);
         XWindowChanges changes{};
-        changes.sibling = box_top;
+        changes.sibling = box_top_;
         changes.stack_mode = Below;
         XConfigureWindow(fl_display, saver_xid_, CWSibling | CWStackMode, &changes);
     } else {
         XRaiseWindow(fl_display, saver_xid_);
     }
     XFlush(fl_display);
+}
+
+bool StayOnTop::above_saver(Window window) const {
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(fl_display, root_, &root, &parent, &children, &count)) return false;
+    // The root's children from the bottom of the stack to the top.
+    bool saver_seen = false, above = false;
+    for (unsigned i = 0; i < count; ++i) {
+        if (children[i] == saver_xid_) saver_seen = true;
+        if (children[i] == window) {
+            above = saver_seen;
+            break;
+        }
+    }
+    if (children) XFree(children);
+    return above;
 }
 
 Window StayOnTop::top_level_of(Window window) const {

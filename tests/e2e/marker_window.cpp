@@ -1,6 +1,9 @@
 // A plain window of one colour, as any program of the desktop would open,
 // for the end-to-end tests to look for on the screen:
-//   zelvo-marker-window NAME RRGGBB X Y WIDTH HEIGHT   maps it and waits to be killed
+//   zelvo-marker-window NAME RRGGBB X Y WIDTH HEIGHT [unmanaged]
+//                                     maps it and waits to be killed; an
+//                                     unmanaged one comes up on top of all,
+//                                     as a menu or a notification does
 //   zelvo-marker-window --screens                      prints the monitors as the toolkit sees them
 #include <FL/Fl.H>
 #include <FL/x.H>
@@ -25,7 +28,7 @@ int list_screens() {
     return 0;
 }
 
-int show_marker(const char* name, const char* colour, int x, int y, int width, int height) {
+int show_marker(const char* name, const char* colour, int x, int y, int width, int height, bool unmanaged) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
         std::fprintf(stderr, "marker-window: no display\n");
@@ -40,9 +43,10 @@ int show_marker(const char* name, const char* colour, int x, int y, int width, i
     }
     XSetWindowAttributes attributes{};
     attributes.background_pixel = shown.pixel;
+    attributes.override_redirect = unmanaged ? True : False;
     const Window window = XCreateWindow(display, RootWindow(display, screen), x, y, static_cast<unsigned>(width),
                                         static_cast<unsigned>(height), 0, CopyFromParent, InputOutput,
-                                        CopyFromParent, CWBackPixel, &attributes);
+                                        CopyFromParent, CWBackPixel | CWOverrideRedirect, &attributes);
     XStoreName(display, window, name);
     // Placed where the test asks, as a user would have it.
     XSizeHints* hints = XAllocSizeHints();
@@ -65,10 +69,11 @@ int show_marker(const char* name, const char* colour, int x, int y, int width, i
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "--screens") == 0) return list_screens();
-    if (argc != 7) {
-        std::fprintf(stderr, "usage: %s NAME RRGGBB X Y WIDTH HEIGHT | --screens\n", argv[0]);
+    const bool unmanaged = argc == 8 && std::strcmp(argv[7], "unmanaged") == 0;
+    if (argc != 7 && !unmanaged) {
+        std::fprintf(stderr, "usage: %s NAME RRGGBB X Y WIDTH HEIGHT [unmanaged] | --screens\n", argv[0]);
         return 2;
     }
     return show_marker(argv[1], argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
-                       std::atoi(argv[6]));
+                       std::atoi(argv[6]), unmanaged);
 }
