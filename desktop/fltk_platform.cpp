@@ -16,7 +16,7 @@
 #include "desktop/fltk_program_window.h"
 #include "desktop/fltk_saver_view.h"
 #include "desktop/fltk_stay_on_top.h"
-#include "desktop/window_hints.h"
+#include "desktop/log_line.h"
 #include "engine/saver_window.h"
 #include "engine/settings.h"
 
@@ -122,7 +122,6 @@ float FltkPlatform::screen_width() { return static_cast<float>(screen_box().w) *
 float FltkPlatform::screen_height() { return static_cast<float>(screen_box().h) * kTwipsPerPixel; }
 
 void FltkPlatform::message_box(const std::string& text) {
-    last_box_text_ = text;
     // The box must take the pointer and keys that the saver holds.
     release_input();
     if (view_ && view_->shown() && pointer_cursor_ != 0)
@@ -141,9 +140,6 @@ void FltkPlatform::message_box(const std::string& text) {
 }
 
 void FltkPlatform::end_program(int status, EndCause) {
-    // A saver started by an idle-time launcher has nobody watching its box;
-    // the launcher's log keeps the failure that ended it.
-    if (status != 0 && !last_box_text_.empty()) std::fprintf(stderr, "%s\n", log_line(last_box_text_).c_str());
     // At once: no handler, no destructor of the running player; the system
     // closes the settings file, the lock and the display connection.
     std::fflush(nullptr);
@@ -173,13 +169,9 @@ void FltkPlatform::release_input() {
 void FltkPlatform::gather_before_grab() {
     // A stopped saver would hold the grabbed screen until someone continues it.
     for (const int stop : {SIGTSTP, SIGTTIN, SIGTTOU}) std::signal(stop, SIG_IGN);
-    try {
-        settings_ = std::make_unique<settings::Reader>(settings_path());
-    } catch (const settings::Error& e) {
-        settings_error_ = e.what();
-        // The box that reports it must not wait for its font either.
-        load_message_box_font(settings_error_);
-    }
+    load_settings();
+    // The box that reports a failure must not wait for its font either.
+    if (!settings_error_.empty()) load_message_box_font(settings_error_);
     view_->load_fonts();
     // The pointer that a message box over the saver brings back comes from
     // the desktop's cursor theme, which lives in files too; the toolkit's
@@ -192,10 +184,20 @@ void FltkPlatform::gather_before_grab() {
     XFreePixmap(fl_display, empty);
 }
 
+void FltkPlatform::load_settings() {
+    try {
+        settings_ = settings::read_first_item(settings_path());
+    } catch (const settings::Error& e) {
+        settings_error_ = e.what();
+        // The launcher's log has it now, whatever becomes of the box.
+        write_log_line(settings_error_);
+    }
+}
+
 settings::Item FltkPlatform::read_settings() {
+    if (!settings_ && settings_error_.empty()) load_settings();
     if (!settings_error_.empty()) throw settings::Error(settings_error_);
-    if (!settings_) settings_ = std::make_unique<settings::Reader>(settings_path());
-    return settings_->first_item();
+    return *settings_;
 }
 
 void FltkPlatform::show_saver_modal(SaverWindow& window) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <FL/Fl_Window.H>
@@ -56,8 +57,10 @@ private:
     void release_input();
 
     InstanceLock instance_lock_;
+    // Reads the settings file once, and reports a failure at once.
+    void load_settings();
     // The settings as read before the grab, or why they could not be.
-    std::unique_ptr<settings::Reader> settings_;
+    std::optional<settings::Item> settings_;
     std::string settings_error_;
     // X cursors: none to be seen over the saver, and the usual pointer for
     // when a message box needs it.
@@ -66,7 +69,6 @@ private:
     SeededRandom random_;
     std::unique_ptr<SaverView> view_;
     std::unique_ptr<StayOnTop> stay_on_top_;   // after the view: it watches the view's window
-    std::string last_box_text_;
     SaverWindow* window_ = nullptr;
     std::int64_t next_tick_us_ = 0;
     std::int64_t last_deadline_us_ = -1;

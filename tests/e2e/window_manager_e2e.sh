@@ -4,10 +4,10 @@
 # its default compositing) and on a bare X server. The saver covers both
 # monitors, windows that were open and one that opens while it runs stay
 # beneath it, it still ends on the fourth click and key; its report of an
-# unreadable settings file stands above it and takes Return, and ends up in
-# the program's standard error too; the saver, the dialog and the boxes
-# carry the program's class, and the dialog and its boxes ask for no
-# minimise or maximise box.
+# unreadable settings file stands above it and takes Return, and is in the
+# program's standard error, once, while the box is still up; the saver, the
+# dialog and the boxes carry the program's class, and the dialog and its
+# boxes ask for no minimise or maximise box.
 source "$(dirname "$0")/harness.sh" "$@"
 
 SIZE=2560x1024
@@ -106,6 +106,11 @@ saver_id() {
     done
 }
 
+# The log line of the unreadable settings file is in standard error, once.
+failure_logged_once() {
+    [ "$(grep -cx "Zelvo3: Cannot read the settings file $SETTINGS: Is a directory" "$E2E_OUT/program.log")" = 1 ]
+}
+
 run_under() {   # run_under openbox|metacity|none
     local wm=$1 started box id shot
     if [ "$wm" != none ]; then
@@ -170,10 +175,12 @@ run_under() {   # run_under openbox|metacity|none
             [ "$(saver_id | wc -l)" = 1 ]
         check "[$wm] the box carries the program's class" has_class "$box"
         check "[$wm] the box is the program's own, with no frame or buttons of a window manager" unframed "$box"
+        # The launcher's log has the failure while the box is still up, so
+        # that a signal or a lost display cannot take it away.
+        check "[$wm] the failure is in standard error while the box is up" failure_logged_once
         xdotool key Return
         check "[$wm] Return in the box ends the program with status 1" ended_with "$E2E_PID" 1
-        check "[$wm] the failure is one line of standard error" \
-            grep -qx "Zelvo3: Cannot read the settings file $SETTINGS: Is a directory" "$E2E_OUT/program.log"
+        check "[$wm] the failure is one line of standard error, once" failure_logged_once
     else
         fail "[$wm] an unreadable settings file is reported in a box"
         kill "$E2E_PID" 2>/dev/null
