@@ -15,6 +15,7 @@
 #include "desktop/fltk_options_window.h"
 #include "desktop/fltk_program_window.h"
 #include "desktop/fltk_saver_view.h"
+#include "desktop/fltk_screen_follower.h"
 #include "desktop/fltk_stay_on_top.h"
 #include "desktop/log_line.h"
 #include "engine/saver_window.h"
@@ -94,23 +95,6 @@ void FltkPlatform::process_events(std::int64_t deadline_us) {
     }
 }
 
-FltkPlatform::Box FltkPlatform::screen_box() {
-    Box box;
-    const int count = Fl::screen_count();
-    int right = 0, bottom = 0;
-    for (int n = 0; n < count; ++n) {
-        int x, y, w, h;
-        Fl::screen_xywh(x, y, w, h, n);
-        if (n == 0 || x < box.x) box.x = x;
-        if (n == 0 || y < box.y) box.y = y;
-        right = std::max(right, x + w);
-        bottom = std::max(bottom, y + h);
-    }
-    box.w = right - box.x;
-    box.h = bottom - box.y;
-    return box;
-}
-
 float FltkPlatform::window_top() { return view_ ? static_cast<float>(view_->y()) * kTwipsPerPixel : 0.0f; }
 float FltkPlatform::window_width() {
     return view_ ? static_cast<float>(view_->w()) * kTwipsPerPixel : screen_width();
@@ -118,8 +102,8 @@ float FltkPlatform::window_width() {
 float FltkPlatform::window_height() {
     return view_ ? static_cast<float>(view_->h()) * kTwipsPerPixel : screen_height();
 }
-float FltkPlatform::screen_width() { return static_cast<float>(screen_box().w) * kTwipsPerPixel; }
-float FltkPlatform::screen_height() { return static_cast<float>(screen_box().h) * kTwipsPerPixel; }
+float FltkPlatform::screen_width() { return static_cast<float>(all_monitors_box().w) * kTwipsPerPixel; }
+float FltkPlatform::screen_height() { return static_cast<float>(all_monitors_box().h) * kTwipsPerPixel; }
 
 void FltkPlatform::message_box(const std::string& text) {
     // The box must take the pointer and keys that the saver holds.
@@ -203,7 +187,7 @@ settings::Item FltkPlatform::read_settings() {
 void FltkPlatform::show_saver_modal(SaverWindow& window) {
     window_ = &window;
     prctl(PR_SET_TIMERSLACK, kTimerSlackNs, 0, 0, 0);
-    const Box box = screen_box();
+    const ScreenBox box = all_monitors_box();
     view_ = std::make_unique<SaverView>(window.holders(), window, box.x, box.y, box.w, box.h);
     gather_before_grab();
     next_tick_us_ = monotonic_us() + kTimerIntervalUs;   // the timer runs from the load on
@@ -219,8 +203,10 @@ void FltkPlatform::show_saver_modal(SaverWindow& window) {
     // The window is made at the place and size of every monitor together,
     // and stays there: a window manager would frame it, move it or shrink
     // it to one monitor, and not all of them honour a request for full
-    // screen over several. So no window manager ever handles it.
+    // screen over several. So no window manager ever handles it, and it
+    // follows the screen itself.
     show_unmanaged_window(*view_);
+    screen_follower_ = std::make_unique<ScreenFollower>(*view_);
     wait_until_viewable(*view_);
     XDefineCursor(fl_display, fl_xid(view_.get()), no_pointer_cursor_);
     grab_input();

@@ -15,6 +15,7 @@
 namespace zelvo {
 
 class SaverView;
+class ScreenFollower;
 class StayOnTop;
 
 class FltkPlatform : public Platform {
@@ -44,11 +45,6 @@ public:
     int finish(int status);
 
 private:
-    struct Box {
-        int x = 0, y = 0, w = 0, h = 0;
-    };
-    // Every monitor together: the saver covers them all.
-    static Box screen_box();
     // Does, while the desktop is still free, all that the saver will need of
     // the file system: a file system that stops answering (a network home
     // folder, say) may then hold this program, but never a grabbed screen.
@@ -69,6 +65,7 @@ private:
     SeededRandom random_;
     std::unique_ptr<SaverView> view_;
     std::unique_ptr<StayOnTop> stay_on_top_;   // after the view: it watches the view's window
+    std::unique_ptr<ScreenFollower> screen_follower_;   // so does this one
     SaverWindow* window_ = nullptr;
     std::int64_t next_tick_us_ = 0;
     std::int64_t last_deadline_us_ = -1;

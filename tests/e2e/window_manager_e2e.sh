@@ -19,9 +19,9 @@ PROGRAM_CLASS='WM_CLASS(STRING) = "Zelvo3", "Zelvo3"'
 # Move and close, a border, a title and a window menu: no minimise or
 # maximise box, no resize handles.
 FIXED_HINTS='_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x3, 0x24, 0x1a, 0x0, 0x0'
-WM_PID=""
 MARKER_PIDS=()
 source "$(dirname "$0")/dialog.sh"
+source "$(dirname "$0")/window_managers.sh"
 
 start_display "$SIZE"
 xrandr --setmonitor left 1280/338x1024/270+0+0 screen >/dev/null
@@ -72,30 +72,6 @@ close_markers() {
     local pid
     for pid in "${MARKER_PIDS[@]}"; do kill "$pid" 2>/dev/null; ends_within "$pid" "$E2E_END_TIMEOUT"; done
     MARKER_PIDS=()
-}
-
-# Starts a window manager and waits until it has taken the screen; its
-# check window then carries its name.
-start_wm() {   # start_wm openbox|metacity
-    local i check
-    case $1 in
-        openbox) openbox --sm-disable ;;
-        metacity) metacity --replace --sm-disable ;;
-    esac >"$E2E_OUT/$1.log" 2>&1 &
-    WM_PID=$!
-    E2E_PIDS+=("$WM_PID")
-    for i in $(seq $((E2E_START_TIMEOUT * 10))); do
-        check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '/window id/ {print $NF}')
-        [ -n "$check" ] && xprop -id "$check" _NET_WM_NAME 2>/dev/null | grep -qi "\"$1\"" && return 0
-        sleep 0.1
-    done
-    return 1
-}
-stop_wm() {
-    [ -n "$WM_PID" ] || return 0
-    kill "$WM_PID" 2>/dev/null
-    ends_within "$WM_PID" "$E2E_END_TIMEOUT"
-    WM_PID=""
 }
 
 # The saver's window: the one of the program's title that covers the screen.
