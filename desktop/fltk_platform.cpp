@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "desktop/display_hangup.h"
 #include "desktop/fltk_message_box.h"
 #include "desktop/fltk_options_window.h"
 #include "desktop/fltk_program_window.h"
@@ -124,10 +125,22 @@ void FltkPlatform::message_box(const std::string& text) {
 }
 
 void FltkPlatform::end_program(int status, EndCause) {
-    // At once: no handler, no destructor of the running player; the system
-    // closes the settings file, the lock and the display connection.
+    // At once: no handler, no destructor of the running player. The screen
+    // first; then what may wait for a file system (the standard streams, the
+    // lock), with the screen free whatever they do.
+    hang_up_display();
     std::fflush(nullptr);
+    instance_lock_.release();
     std::_Exit(status);
+}
+
+bool FltkPlatform::another_instance_running() {
+    if (!instance_lock_.take()) return true;
+    // Closing the lock's file at the end could wait for its file system,
+    // and an ending process lets go of its display only once every file is
+    // closed: the lock lives in a keeper, so that the saver holds no file.
+    instance_lock_.keep_elsewhere();
+    return false;
 }
 
 void FltkPlatform::grab_input() {
@@ -187,6 +200,8 @@ settings::Item FltkPlatform::read_settings() {
 void FltkPlatform::show_saver_modal(SaverWindow& window) {
     window_ = &window;
     prctl(PR_SET_TIMERSLACK, kTimerSlackNs, 0, 0, 0);
+    fl_open_display();
+    hang_up_display_on_ending_signals();
     const ScreenBox box = all_monitors_box();
     view_ = std::make_unique<SaverView>(window.holders(), window, box.x, box.y, box.w, box.h);
     gather_before_grab();

@@ -34,7 +34,7 @@ public:
     float screen_height() override;
     void message_box(const std::string& text) override;
     [[noreturn]] void end_program(int status, EndCause cause) override;
-    bool another_instance_running() override { return !instance_lock_.take(); }
+    bool another_instance_running() override;
     void show_saver_modal(SaverWindow& window) override;
     void show_options_dialog() override;
     std::filesystem::path settings_path() override;

@@ -1,12 +1,14 @@
 // One saver per user: the lock, where it lives, and what others may put there.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <thread>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -98,30 +100,70 @@ TEST_F(SingleInstance, EverySaverOfTheUserFindsTheSameLockWhateverItsEnvironment
     }
 }
 
-TEST_F(SingleInstance, TheLockOfAKilledSaverDoesNotBlock) {
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t saver = fork();
-    if (saver == 0) {
+// Whether some descriptor of this process is open on `file`.
+bool holds_open(const fs::path& file) {
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (fs::read_symlink(entry.path(), error) == file) return true;
+    }
+    return false;
+}
+
+// Takes the lock as long as `limit` allows: a lock that its holder's end
+// frees shortly after it.
+bool takes_within(const LockPlaces& places, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
         InstanceLock lock(places);
-        const char taken = lock.take() ? 'y' : 'n';
-        (void)!write(ready[1], &taken, 1);
-        for (;;) pause();
+        if (lock.take()) return true;
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    char taken = 0;
-    ASSERT_EQ(read(ready[0], &taken, 1), 1);
-    EXPECT_EQ(taken, 'y');
+}
+
+TEST_F(SingleInstance, ALockKeptElsewhereIsHeldWithoutADescriptorHereAndFreeOnceReleased) {
+    InstanceLock first(places);
+    ASSERT_TRUE(first.take());
+    first.keep_elsewhere();
+    EXPECT_FALSE(holds_open(home_lock));
     {
-        InstanceLock while_it_runs(places);
-        EXPECT_FALSE(while_it_runs.take());
+        InstanceLock second(places);
+        EXPECT_FALSE(second.take());
     }
-    kill(saver, SIGKILL);
-    waitpid(saver, nullptr, 0);
-    close(ready[0]);
-    close(ready[1]);
-    EXPECT_TRUE(fs::exists(home_lock));   // left behind
+    EXPECT_TRUE(first.take());   // still ours
+    first.release();
     InstanceLock after(places);
-    EXPECT_TRUE(after.take());
+    EXPECT_TRUE(after.take());   // at once: the release waits for the keeper
+}
+
+TEST_F(SingleInstance, TheLockOfAKilledSaverDoesNotBlock) {
+    for (const bool kept_elsewhere : {false, true}) {
+        SCOPED_TRACE(kept_elsewhere ? "kept elsewhere" : "held by the saver");
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t saver = fork();
+        if (saver == 0) {
+            InstanceLock lock(places);
+            const char taken = lock.take() ? 'y' : 'n';
+            if (kept_elsewhere) lock.keep_elsewhere();
+            (void)!write(ready[1], &taken, 1);
+            for (;;) pause();
+        }
+        char taken = 0;
+        ASSERT_EQ(read(ready[0], &taken, 1), 1);
+        EXPECT_EQ(taken, 'y');
+        {
+            InstanceLock while_it_runs(places);
+            EXPECT_FALSE(while_it_runs.take());
+        }
+        kill(saver, SIGKILL);
+        waitpid(saver, nullptr, 0);
+        close(ready[0]);
+        close(ready[1]);
+        EXPECT_TRUE(fs::exists(home_lock));   // left behind
+        // A keeper ends with its saver, a moment later.
+        EXPECT_TRUE(takes_within(places, std::chrono::seconds(2)));
+    }
 }
 
 // Someone else gets to our folder's place in the shared folder, where anyone

@@ -76,6 +76,16 @@ static int fs_open(const char* path, struct fuse_file_info* fi) {
     return 0;
 }
 
+static int fs_create(const char* path, mode_t mode, struct fuse_file_info* fi) {
+    wait_at_gate(path);
+    char real[PATH_MAX];
+    real_path(real, path);
+    const int fd = open(real, fi->flags | O_CREAT, mode);
+    if (fd < 0) return -errno;
+    fi->fh = (uint64_t)fd;
+    return 0;
+}
+
 static int fs_read(const char* path, char* buf, size_t size, off_t offset, struct fuse_file_info* fi) {
     wait_at_gate(path);
     const ssize_t n = pread((int)fi->fh, buf, size, offset);
@@ -104,6 +114,7 @@ static const struct fuse_operations operations = {
     .getattr = fs_getattr,
     .readlink = fs_readlink,
     .open = fs_open,
+    .create = fs_create,
     .read = fs_read,
     .write = fs_write,
     .flush = fs_flush,
