@@ -127,19 +127,21 @@ void FltkPlatform::message_box(const std::string& text) {
 void FltkPlatform::end_program(int status, EndCause) {
     // At once: no handler, no destructor of the running player. The screen
     // first; then what may wait for a file system (the standard streams, the
-    // lock), with the screen free whatever they do.
+    // lock, in the keeper), with the screen free whatever they do.
     hang_up_display();
     std::fflush(nullptr);
-    instance_lock_.release();
+    file_keeper_.end();
     std::_Exit(status);
 }
 
 bool FltkPlatform::another_instance_running() {
     if (!instance_lock_.take()) return true;
-    // Closing the lock's file at the end could wait for its file system,
-    // and an ending process lets go of its display only once every file is
-    // closed: the lock lives in a keeper, so that the saver holds no file.
-    instance_lock_.keep_elsewhere();
+    // Closing a file at the end could wait for its file system, and an
+    // ending process lets go of its display only once every file is closed:
+    // the lock and the launcher's streams live in a keeper, so that the
+    // saver holds no file. Without a keeper, the lock stays with the saver
+    // until it ends.
+    file_keeper_.keep(instance_lock_.hand_over(), DescriptorKeeper::Streams::Forward);
     return false;
 }
 

@@ -8,6 +8,7 @@
 
 #include <FL/Fl_Window.H>
 
+#include "desktop/descriptor_keeper.h"
 #include "desktop/seeded_random.h"
 #include "desktop/single_instance.h"
 #include "engine/platform.h"
@@ -53,6 +54,8 @@ private:
     void release_input();
 
     InstanceLock instance_lock_;
+    // Holds the lock and the standard streams while the saver runs.
+    DescriptorKeeper file_keeper_;
     // Reads the settings file once, and reports a failure at once.
     void load_settings();
     // The settings as read before the grab, or why they could not be.

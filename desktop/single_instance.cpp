@@ -133,20 +133,14 @@ std::filesystem::path shared_lock_path(const LockPlaces& places) {
 
 InstanceLock::InstanceLock(LockPlaces places) : places_(std::move(places)) {}
 
-InstanceLock::~InstanceLock() { release(); }
-
-void InstanceLock::keep_elsewhere() {
-    if (fd_ >= 0 && keeper_.keep(fd_)) fd_ = -1;
+InstanceLock::~InstanceLock() {
+    if (fd_ >= 0) ::close(fd_);
 }
 
-void InstanceLock::release() {
-    keeper_.end();
-    if (fd_ >= 0) ::close(std::exchange(fd_, -1));
-    path_.clear();
-}
+int InstanceLock::hand_over() { return std::exchange(fd_, -1); }
 
 bool InstanceLock::take() {
-    if (fd_ >= 0 || keeper_.keeping()) return true;
+    if (fd_ >= 0) return true;
     // The home folder decides first and always. Were the shared place tried
     // first, someone else could make our savers disagree: take its name, so
     // that one saver goes home, then free it, so that the next one does not.

@@ -3,8 +3,6 @@
 
 #include <filesystem>
 
-#include "desktop/descriptor_keeper.h"
-
 namespace zelvo {
 
 // Where the locks of this user may live. Every saver of one user must find
@@ -43,21 +41,15 @@ public:
     // Where the lock taken is; empty while none is.
     const std::filesystem::path& path() const { return path_; }
 
-    // Hands the lock taken to a keeper process that holds it until this
-    // program ends, so that this program holds no file of the lock's file
-    // system (see DescriptorKeeper). Closes this program's own copy, which
-    // may wait for the file system: call it before the screen is taken.
-    void keep_elsewhere();
-
-    // Lets the lock go now, and waits until it has: last of all, as closing
-    // it may wait for its file system.
-    void release();
+    // Gives the lock's descriptor away (-1 when no lock is taken): whoever
+    // holds it from now on holds the lock, and closes it (a DescriptorKeeper,
+    // say, so that this program holds no file of the lock's file system).
+    int hand_over();
 
 private:
     LockPlaces places_;
     std::filesystem::path path_;
     int fd_ = -1;
-    DescriptorKeeper keeper_;
 };
 
 // The lock that decides: in the home folder, named for the machine, as a home

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "desktop/descriptor_keeper.h"
 #include "desktop/single_instance.h"
 
 namespace zelvo {
@@ -121,31 +122,32 @@ bool takes_within(const LockPlaces& places, std::chrono::milliseconds limit) {
     }
 }
 
-TEST_F(SingleInstance, ALockKeptElsewhereIsHeldWithoutADescriptorHereAndFreeOnceReleased) {
+TEST_F(SingleInstance, ALockHandedToAKeeperIsHeldWithoutADescriptorHereAndFreeOnceTheKeeperEnds) {
     InstanceLock first(places);
     ASSERT_TRUE(first.take());
-    first.keep_elsewhere();
+    DescriptorKeeper keeper;
+    ASSERT_TRUE(keeper.keep(first.hand_over()));
     EXPECT_FALSE(holds_open(home_lock));
     {
         InstanceLock second(places);
         EXPECT_FALSE(second.take());
     }
-    EXPECT_TRUE(first.take());   // still ours
-    first.release();
+    keeper.end();
     InstanceLock after(places);
-    EXPECT_TRUE(after.take());   // at once: the release waits for the keeper
+    EXPECT_TRUE(after.take());   // at once: the end waits for the keeper
 }
 
 TEST_F(SingleInstance, TheLockOfAKilledSaverDoesNotBlock) {
-    for (const bool kept_elsewhere : {false, true}) {
-        SCOPED_TRACE(kept_elsewhere ? "kept elsewhere" : "held by the saver");
+    for (const bool kept : {false, true}) {
+        SCOPED_TRACE(kept ? "held by a keeper" : "held by the saver");
         int ready[2];
         ASSERT_EQ(pipe(ready), 0);
         const pid_t saver = fork();
         if (saver == 0) {
             InstanceLock lock(places);
             const char taken = lock.take() ? 'y' : 'n';
-            if (kept_elsewhere) lock.keep_elsewhere();
+            DescriptorKeeper keeper;
+            if (kept) keeper.keep(lock.hand_over());
             (void)!write(ready[1], &taken, 1);
             for (;;) pause();
         }

@@ -2,12 +2,14 @@
 # A home folder that stops answering while the saver runs (a network home
 # whose server has gone) never holds the screen at the end: the saver's lock
 # lives there, and closing a file waits for its file system, so the screen
-# is given back before any file is let go. With the file system stalling
-# every close of the lock from a moment after the start, the keyboard and
-# the pointer are free within a second of the fourth key, of a SIGTERM and
-# of a SIGKILL; once the file system answers again, the saver is gone and
-# its lock free for the next one. While it runs, the saver holds no file in
-# the home folder at all, and a second saver still refuses to start.
+# is given back before any file is let go. The launcher's log, where the
+# saver's standard output and errors go, lies in the home folder too (as a
+# session's log often does). With the file system stalling every close of a
+# file from a moment after the start, the keyboard and the pointer are free
+# within a second of the fourth key, of a SIGTERM and of a SIGKILL; once the
+# file system answers again, the saver is gone and its lock free for the
+# next one. While it runs, the saver holds no file in the home folder at
+# all, and a second saver still refuses to start.
 source "$(dirname "$0")/harness.sh" "$@"
 
 if [ ! -c /dev/fuse ] || ! command -v fusermount3 >/dev/null; then
@@ -39,10 +41,10 @@ unmount_stalling() {
 }
 trap 'unmount_stalling; e2e_cleanup' EXIT
 
-# Mounts the backing folder at MOUNT; the lock's requests wait while the gate is shut.
+# Mounts the backing folder at MOUNT; every request waits while the gate is shut.
 mount_stalling() {
     local i
-    "$STALL_FS" "$BACKING" "$GATE" "/$LOCK_NAME" "$MOUNT" -f >>"$E2E_OUT/stall_fs.log" 2>&1 &
+    "$STALL_FS" "$BACKING" "$GATE" "" "$MOUNT" -f >>"$E2E_OUT/stall_fs.log" 2>&1 &
     STALL_PID=$!
     for i in $(seq $((E2E_START_TIMEOUT * 10))); do
         grep -q " $MOUNT fuse" /proc/mounts && return 0
@@ -73,6 +75,16 @@ lock_free() {
     return 1
 }
 
+# Starts the saver with its streams in the launcher's log at home, and
+# waits for its window.
+start_saver_logging_home() {
+    "$E2E_BIN" /s >>"$MOUNT/session.log" 2>&1 &
+    E2E_PID=$!
+    E2E_PIDS+=("$E2E_PID")
+    saver_window_shown "$SIZE" || { fail "the saver window appeared"; return 1; }
+    sleep 0.5
+}
+
 # The files of the mount that process $1 holds open.
 files_on_mount() { ls -l "/proc/$1/fd" 2>/dev/null | grep -c " -> $MOUNT/"; }
 
@@ -85,7 +97,7 @@ write_settings 5
 # How the saver ends, and the status it ends with.
 for ending in keys:0 TERM:143 KILL:137; do
     how=${ending%:*} status=${ending#*:}
-    start_saver "$SIZE" || continue
+    start_saver_logging_home || continue
     saver=$E2E_PID
     check "[$how] the saver holds the keyboard and the pointer" [ "$("$GRAB_PROBE" | xargs)" = "keyboard pointer" ]
     check "[$how] the saver holds no file in the home folder" [ "$(files_on_mount "$saver")" = 0 ]
