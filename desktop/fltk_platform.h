@@ -50,14 +50,14 @@ private:
     // the file system: a file system that stops answering (a network home
     // folder, say) may then hold this program, but never a grabbed screen.
     void gather_before_grab();
+    // Reads the settings file once, and reports a failure at once.
+    void load_settings();
     void grab_input();
     void release_input();
 
     InstanceLock instance_lock_;
     // Holds the lock and the standard streams while the saver runs.
     DescriptorKeeper file_keeper_;
-    // Reads the settings file once, and reports a failure at once.
-    void load_settings();
     // The settings as read before the grab, or why they could not be.
     std::optional<settings::Item> settings_;
     std::string settings_error_;

@@ -6,10 +6,12 @@
 # saver's standard output and errors go, lies in the home folder too (as a
 # session's log often does). With the file system stalling every close of a
 # file from a moment after the start, the keyboard and the pointer are free
-# within a second of the fourth key, of a SIGTERM and of a SIGKILL; once the
-# file system answers again, the saver is gone and its lock free for the
-# next one. While it runs, the saver holds no file in the home folder at
-# all, and a second saver still refuses to start.
+# and the screen uncovered within a second of the fourth key, of Return in
+# the box that reports an unreadable settings file, of a SIGTERM and of a
+# SIGKILL; once the file system answers again, the saver is gone, its lock
+# free for the next one, and the box's failure in the log. While it runs,
+# the saver holds no file in the home folder at all, and a second saver
+# still refuses to start.
 source "$(dirname "$0")/harness.sh" "$@"
 
 if [ ! -c /dev/fuse ] || ! command -v fusermount3 >/dev/null; then
@@ -88,18 +90,29 @@ start_saver_logging_home() {
 # The files of the mount that process $1 holds open.
 files_on_mount() { ls -l "/proc/$1/fd" 2>/dev/null | grep -c " -> $MOUNT/"; }
 
+SETTINGS="$HOME/.config/zelvo_scr.cnf"
 start_display "$SIZE"
 # The lock's home, standing in for the home folder.
 export ZELVO3_TEST_LOCK_BASE="$MOUNT"
 mount_stalling
 write_settings 5
 
-# How the saver ends, and the status it ends with.
-for ending in keys:0 TERM:143 KILL:137; do
+# How the saver ends, and the status it ends with: the fourth key, Return
+# in the box that reports an unreadable settings file, a signal.
+for ending in keys:0 box:1 TERM:143 KILL:137; do
     how=${ending%:*} status=${ending#*:}
+    if [ "$how" = box ]; then
+        rm -f "$SETTINGS"
+        mkdir "$SETTINGS"
+    fi
     start_saver_logging_home || continue
     saver=$E2E_PID
-    check "[$how] the saver holds the keyboard and the pointer" [ "$("$GRAB_PROBE" | xargs)" = "keyboard pointer" ]
+    if [ "$how" = box ]; then
+        wait_message_box >/dev/null || fail "[$how] the unreadable settings file is reported"
+    else
+        check "[$how] the saver holds the keyboard and the pointer" \
+            [ "$("$GRAB_PROBE" | xargs)" = "keyboard pointer" ]
+    fi
     check "[$how] the saver holds no file in the home folder" [ "$(files_on_mount "$saver")" = 0 ]
     if [ "$how" = keys ]; then
         launch /s
@@ -107,17 +120,23 @@ for ending in keys:0 TERM:143 KILL:137; do
     fi
 
     touch "$GATE"
-    if [ "$how" = keys ]; then
-        for _ in 1 2 3 4; do press_key Escape; done
-    else
-        kill "-$how" "$saver"
-    fi
+    case $how in
+        keys) for _ in 1 2 3 4; do press_key Escape; done ;;
+        box) xdotool key Return ;;
+        *) kill "-$how" "$saver" ;;
+    esac
     check "[$how] with the home folder stalling, the grab is free within a second" grab_free_within_a_second
     check "[$how] and no window covers the screen" saver_window_gone "$SIZE"
 
     rm -f "$GATE"
     check_ends "$saver" "$status" "[$how] once the home folder answers, the saver has gone"
     check "[$how] and its lock is free" lock_free
+    if [ "$how" = box ]; then
+        check "[$how] the failure reached the launcher's log at home, once" \
+            [ "$(grep -c "^Zelvo3: Cannot read the settings file" "$BACKING/session.log")" = 1 ]
+        rmdir "$SETTINGS"
+        write_settings 5
+    fi
 done
 
 # After all that, a saver runs as ever.
