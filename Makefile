@@ -1,7 +1,7 @@
 # make run: build, then run the saver.  make test: build, then run every test.
 BUILD ?= build
 JOBS ?= $(shell nproc)
-PACKAGES = cmake make g++ pkg-config libfltk1.3-dev libxfixes-dev libxrender-dev libstb-dev libcli11-dev googletest libgtest-dev \
+PACKAGES = cmake make g++ pkg-config libfltk1.3-dev libxfixes-dev libxrandr-dev libxrender-dev libstb-dev libcli11-dev googletest libgtest-dev \
            fonts-liberation fontconfig xvfb xdotool x11-utils x11-apps x11-xserver-utils imagemagick xrestop \
            openbox metacity fuse3 libfuse3-dev
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
