@@ -1,12 +1,11 @@
 // Zelvo3: "/s" runs the saver, "/c" opens its options dialog.
-#include <cstdio>
 #include <exception>
 #include <string>
 
 #include "desktop/fltk_platform.h"
 #include "desktop/fltk_program_window.h"
+#include "desktop/log_line.h"
 #include "desktop/no_input_method.h"
-#include "desktop/window_hints.h"
 #include "engine/startup.h"
 
 int main(int argc, char** argv) {
@@ -19,7 +18,7 @@ int main(int argc, char** argv) {
         return platform.finish(status);
     } catch (const std::exception& e) {
         // Nothing of the program handles its own failures: report and end.
-        std::fprintf(stderr, "%s\n", zelvo::log_line(e.what()).c_str());
+        zelvo::write_log_line(e.what());
         return 1;
     }
 }

@@ -21,7 +21,7 @@
 #include "desktop/fltk_caption_frame.h"
 #include "desktop/fltk_message_box.h"
 #include "desktop/fltk_program_window.h"
-#include "desktop/window_hints.h"
+#include "desktop/log_line.h"
 #include "engine/platform.h"
 #include "options/options_logic.h"
 #include "sprites/holder.h"
@@ -306,7 +306,7 @@ private:
     void end_program(int status) override {
         // A failure ends the program after its box; a launcher's log gets
         // the same words.
-        if (status != 0 && !last_message_.empty()) std::fprintf(stderr, "%s\n", log_line(last_message_).c_str());
+        if (status != 0 && !last_message_.empty()) write_log_line(last_message_);
         hide();
         std::fflush(nullptr);
         std::exit(status);

@@ -12,12 +12,14 @@
 #include <cstdlib>
 
 #include "desktop/fltk_input_grab.h"
+#include "desktop/display_hangup.h"
 #include "desktop/fltk_message_box.h"
 #include "desktop/fltk_options_window.h"
 #include "desktop/fltk_program_window.h"
 #include "desktop/fltk_saver_view.h"
+#include "desktop/fltk_screen_follower.h"
 #include "desktop/fltk_stay_on_top.h"
-#include "desktop/window_hints.h"
+#include "desktop/log_line.h"
 #include "engine/saver_window.h"
 #include "engine/settings.h"
 
@@ -95,23 +97,6 @@ void FltkPlatform::process_events(std::int64_t deadline_us) {
     }
 }
 
-FltkPlatform::Box FltkPlatform::screen_box() {
-    Box box;
-    const int count = Fl::screen_count();
-    int right = 0, bottom = 0;
-    for (int n = 0; n < count; ++n) {
-        int x, y, w, h;
-        Fl::screen_xywh(x, y, w, h, n);
-        if (n == 0 || x < box.x) box.x = x;
-        if (n == 0 || y < box.y) box.y = y;
-        right = std::max(right, x + w);
-        bottom = std::max(bottom, y + h);
-    }
-    box.w = right - box.x;
-    box.h = bottom - box.y;
-    return box;
-}
-
 float FltkPlatform::window_top() { return view_ ? static_cast<float>(view_->y()) * kTwipsPerPixel : 0.0f; }
 float FltkPlatform::window_width() {
     return view_ ? static_cast<float>(view_->w()) * kTwipsPerPixel : screen_width();
@@ -119,11 +104,10 @@ float FltkPlatform::window_width() {
 float FltkPlatform::window_height() {
     return view_ ? static_cast<float>(view_->h()) * kTwipsPerPixel : screen_height();
 }
-float FltkPlatform::screen_width() { return static_cast<float>(screen_box().w) * kTwipsPerPixel; }
-float FltkPlatform::screen_height() { return static_cast<float>(screen_box().h) * kTwipsPerPixel; }
+float FltkPlatform::screen_width() { return static_cast<float>(all_monitors_box().w) * kTwipsPerPixel; }
+float FltkPlatform::screen_height() { return static_cast<float>(all_monitors_box().h) * kTwipsPerPixel; }
 
 void FltkPlatform::message_box(const std::string& text) {
-    last_box_text_ = text;
     // The box takes the keyboard that the saver holds, and gives the pointer
     // back so that its button can be clicked.
     if (input_grab_) input_grab_->release();
@@ -147,25 +131,32 @@ void FltkPlatform::message_box(const std::string& text) {
 }
 
 void FltkPlatform::end_program(int status, EndCause) {
-    // A saver started by an idle-time launcher has nobody watching its box;
-    // the launcher's log keeps the failure that ended it.
-    if (status != 0 && !last_box_text_.empty()) std::fprintf(stderr, "%s\n", log_line(last_box_text_).c_str());
-    // At once: no handler, no destructor of the running player; the system
-    // closes the settings file, the lock and the display connection.
+    // At once: no handler, no destructor of the running player. The screen
+    // first; then what may wait for a file system (the standard streams, the
+    // lock, in the keeper), with the screen free whatever they do.
+    hang_up_display();
     std::fflush(nullptr);
+    file_keeper_.end();
     std::_Exit(status);
+}
+
+bool FltkPlatform::another_instance_running() {
+    if (!instance_lock_.take()) return true;
+    // Closing a file at the end could wait for its file system, and an
+    // ending process lets go of its display only once every file is closed:
+    // the lock and the launcher's streams live in a keeper, so that the
+    // saver holds no file. Without a keeper, the lock stays with the saver
+    // until it ends.
+    file_keeper_.keep(instance_lock_.hand_over(), DescriptorKeeper::Streams::Forward);
+    return false;
 }
 
 void FltkPlatform::gather_before_grab() {
     // A stopped saver would hold the grabbed screen until someone continues it.
     for (const int stop : {SIGTSTP, SIGTTIN, SIGTTOU}) std::signal(stop, SIG_IGN);
-    try {
-        settings_ = std::make_unique<settings::Reader>(settings_path());
-    } catch (const settings::Error& e) {
-        settings_error_ = e.what();
-        // The box that reports it must not wait for its font either.
-        load_message_box_font(settings_error_);
-    }
+    load_settings();
+    // The box that reports a failure must not wait for its font either.
+    if (!settings_error_.empty()) load_message_box_font(settings_error_);
     view_->load_fonts();
     // The pointer that a message box over the saver brings back comes from
     // the desktop's cursor theme, which lives in files too; the toolkit's
@@ -178,15 +169,27 @@ void FltkPlatform::gather_before_grab() {
     XFreePixmap(fl_display, empty);
 }
 
+void FltkPlatform::load_settings() {
+    try {
+        settings_ = settings::read_first_item(settings_path());
+    } catch (const settings::Error& e) {
+        settings_error_ = e.what();
+        // The launcher's log has it now, whatever becomes of the box.
+        write_log_line(settings_error_);
+    }
+}
+
 settings::Item FltkPlatform::read_settings() {
+    if (!settings_ && settings_error_.empty()) load_settings();
     if (!settings_error_.empty()) throw settings::Error(settings_error_);
-    if (!settings_) settings_ = std::make_unique<settings::Reader>(settings_path());
-    return settings_->first_item();
+    return *settings_;
 }
 
 void FltkPlatform::show_saver_modal(SaverWindow& window) {
     window_ = &window;
-    const Box box = screen_box();
+    fl_open_display();
+    hang_up_display_on_ending_signals();
+    const ScreenBox box = all_monitors_box();
     view_ = std::make_unique<SaverView>(window.holders(), window, box.x, box.y, box.w, box.h);
     gather_before_grab();
     next_tick_us_ = monotonic_us() + kTimerIntervalUs;   // the timer runs from the load on
@@ -207,8 +210,10 @@ void FltkPlatform::show_view() {
     // The window is made at the place and size of every monitor together,
     // and stays there: a window manager would frame it, move it or shrink
     // it to one monitor, and not all of them honour a request for full
-    // screen over several. So no window manager ever handles it.
+    // screen over several. So no window manager ever handles it, and it
+    // follows the screen itself.
     show_unmanaged_window(*view_);
+    screen_follower_ = std::make_unique<ScreenFollower>(*view_);
     wait_until_viewable(*view_);
     XDefineCursor(fl_display, fl_xid(view_.get()), no_pointer_cursor_);
 }

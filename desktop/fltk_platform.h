@@ -3,10 +3,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <FL/Fl_Window.H>
 
+#include "desktop/descriptor_keeper.h"
 #include "desktop/seeded_random.h"
 #include "desktop/single_instance.h"
 #include "engine/platform.h"
@@ -15,6 +17,7 @@ namespace zelvo {
 
 class InputGrab;
 class SaverView;
+class ScreenFollower;
 class StayOnTop;
 
 class FltkPlatform : public Platform {
@@ -33,7 +36,7 @@ public:
     float screen_height() override;
     void message_box(const std::string& text) override;
     [[noreturn]] void end_program(int status, EndCause cause) override;
-    bool another_instance_running() override { return !instance_lock_.take(); }
+    bool another_instance_running() override;
     void show_saver_modal(SaverWindow& window) override;
     void show_options_dialog() override;
     std::filesystem::path settings_path() override;
@@ -44,11 +47,6 @@ public:
     int finish(int status);
 
 private:
-    struct Box {
-        int x = 0, y = 0, w = 0, h = 0;
-    };
-    // Every monitor together: the saver covers them all.
-    static Box screen_box();
     // Does, while the desktop is still free, all that the saver will need of
     // the file system: a file system that stops answering (a network home
     // folder, say) may then hold this program, but never a grabbed screen.
@@ -58,10 +56,14 @@ private:
     void show_view();
     void take_screen();
     void run_saver();
+    // Reads the settings file once, and reports a failure at once.
+    void load_settings();
 
     InstanceLock instance_lock_;
+    // Holds the lock and the standard streams while the saver runs.
+    DescriptorKeeper file_keeper_;
     // The settings as read before the grab, or why they could not be.
-    std::unique_ptr<settings::Reader> settings_;
+    std::optional<settings::Item> settings_;
     std::string settings_error_;
     // X cursors: none to be seen over the saver, and the usual pointer for
     // when a message box needs it.
@@ -69,9 +71,9 @@ private:
     unsigned long pointer_cursor_ = 0;
     SeededRandom random_;
     std::unique_ptr<SaverView> view_;
-    std::unique_ptr<InputGrab> input_grab_;    // after the view: both hold on to its window
+    std::unique_ptr<InputGrab> input_grab_;    // after the view: these hold on to its window
     std::unique_ptr<StayOnTop> stay_on_top_;
-    std::string last_box_text_;
+    std::unique_ptr<ScreenFollower> screen_follower_;
     SaverWindow* window_ = nullptr;
     std::int64_t next_tick_us_ = 0;
     std::int64_t last_deadline_us_ = -1;

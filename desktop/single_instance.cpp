@@ -309,6 +309,13 @@ std::filesystem::path shared_lock_path(const LockPlaces& places) {
 
 InstanceLock::InstanceLock(LockPlaces places) : places_(std::move(places)) {}
 
+std::vector<int> InstanceLock::hand_over() {
+    std::vector<int> held;
+    for (Descriptor* lock : {&lock_, &shared_lock_})
+        if (lock->is_open()) held.push_back(lock->release());
+    return held;
+}
+
 bool InstanceLock::take() {
     if (lock_.is_open() || shared_lock_.is_open()) return true;
     // The home folder decides first and always. Were another place tried

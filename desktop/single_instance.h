@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <vector>
 
 #include "engine/file_descriptor.h"
 
@@ -55,6 +56,12 @@ public:
 
     // Where the lock that decides is; empty while none is taken.
     const std::filesystem::path& path() const { return path_; }
+
+    // Gives the descriptors of the locks taken away (none when no lock is
+    // taken): whoever holds them from now on holds the lock, and closes them
+    // (a DescriptorKeeper, say, so that this program holds no file of the
+    // lock's file system).
+    std::vector<int> hand_over();
 
 private:
     LockPlaces places_;

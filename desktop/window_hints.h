@@ -1,11 +1,8 @@
 // What the program tells a window manager about its windows, apart from
-// the toolkit: the decorations of a window of fixed size, and the one line
-// that a failure leaves in a launcher's log.
+// the toolkit: its class, and the decorations of a window of fixed size.
 #pragma once
 
 #include <array>
-#include <string>
-#include <string_view>
 
 namespace zelvo {
 
@@ -46,8 +43,5 @@ inline constexpr MotifHints kFixedWindowHints{
     0,
     0,
 };
-
-// A message as one line of a log: "Zelvo3: text", every line break a blank.
-std::string log_line(std::string_view text);
 
 }  // namespace zelvo

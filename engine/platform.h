@@ -71,9 +71,10 @@ public:
     // Where the settings file lives.
     virtual std::filesystem::path settings_path() = 0;
 
-    // The player's one read of the settings file: its first item. The file
-    // stays open for the rest of the run. Throws settings::Error when the
-    // file is there but cannot be read.
+    // The player's one read of the settings file: its first item. A real
+    // platform reads the file once, ahead of time, and closes it at once;
+    // this hands on what it read. Throws settings::Error when the file is
+    // there but cannot be read.
     virtual settings::Item read_settings() = 0;
 };
 

@@ -253,17 +253,14 @@ Item parse_first_item(std::string_view line) {
     return item;
 }
 
-Reader::Reader(const std::filesystem::path& path) {
+Item read_first_item(const std::filesystem::path& path) {
     // Only a regular file is sure to answer at once: a named pipe nobody
     // writes to would hold the open, or the read, for ever, with the saver's
     // window covering the screen. So the open must not wait, and what it
     // finds must be a regular file before anything is read.
-    fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd_ < 0) {
-        if (errno == ENOENT) {
-            item_ = parse_first_item("");
-            return;
-        }
+    const Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        if (errno == ENOENT) return parse_first_item("");
         const int error = errno;
         // A socket cannot even be opened; say what it is rather than the
         // system's puzzling reason.
@@ -271,37 +268,27 @@ Reader::Reader(const std::filesystem::path& path) {
             throw file_error(kCannotRead, path, {}, not_regular_reason(st.st_mode));
         throw file_error(kCannotOpen, path, {}, error);
     }
-    auto fail = [&](const std::string& why) {
-        ::close(fd_);
-        fd_ = -1;
-        throw file_error(kCannotRead, path, {}, why);
-    };
+    auto fail = [&](const std::string& why) { return file_error(kCannotRead, path, {}, why); };
     struct stat st {};
-    if (::fstat(fd_, &st) != 0) fail(reason(errno));
-    if (!S_ISREG(st.st_mode)) fail(not_regular_reason(st.st_mode));
+    if (::fstat(fd.get(), &st) != 0) throw fail(reason(errno));
+    if (!S_ISREG(st.st_mode)) throw fail(not_regular_reason(st.st_mode));
 
     std::string line;
     char buffer[4096];
     bool line_ended = false;
     while (!line_ended && line.size() < kMaxFirstLine) {
-        const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR) continue;
-            fail(reason(errno));
+            throw fail(reason(errno));
         }
         if (n == 0) break;
         const std::string_view chunk(buffer, static_cast<std::size_t>(n));
         line_ended = chunk.find_first_of("\r\n") != std::string_view::npos;
         line.append(chunk);
     }
-    item_ = parse_first_item(line);
+    return parse_first_item(line);
 }
-
-Reader::~Reader() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
-Item read_first_item(const std::filesystem::path& path) { return Reader(path).first_item(); }
 
 void write_choice(const std::filesystem::path& path, int choice) {
     // The new content replaces the file the links lead to, in that file's

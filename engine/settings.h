@@ -35,26 +35,11 @@ std::filesystem::path default_path();
 // skipped. An empty item gives the default choice.
 Item parse_first_item(std::string_view first_line);
 
-// Opens the file and reads its first item; the file stays open as long as the
-// reader lives. A missing file gives the default choice. Neither the open nor
-// the read ever waits: anything but a regular file (after following links),
-// such as a named pipe or a device, is a file that cannot be read. At most
-// about a megabyte of the first line is read.
-class Reader {
-public:
-    explicit Reader(const std::filesystem::path& path);
-    ~Reader();
-    Reader(const Reader&) = delete;
-    Reader& operator=(const Reader&) = delete;
-
-    const Item& first_item() const { return item_; }
-
-private:
-    int fd_ = -1;
-    Item item_;
-};
-
-// Reads the first item and closes the file again.
+// Reads the file's first item and closes the file again before it returns:
+// nothing reads it twice. A missing file gives the default choice. Neither
+// the open nor the read ever waits: anything but a regular file (after
+// following links), such as a named pipe or a device, is a file that cannot
+// be read. At most about a megabyte of the first line is read.
 Item read_first_item(const std::filesystem::path& path);
 
 // Writes the choice and a line end (CR LF). The new content goes to a file

@@ -42,8 +42,7 @@ void SimPlatform::process_events(std::int64_t) {
 }
 
 settings::Item SimPlatform::read_settings() {
-    settings_ = std::make_unique<settings::Reader>(config_.settings_path);
-    return settings_->first_item();
+    return settings::read_first_item(config_.settings_path);
 }
 
 void SimPlatform::end_program(int status, EndCause cause) { throw ProgramEnded{status, cause}; }

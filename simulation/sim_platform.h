@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -81,7 +80,6 @@ private:
     std::uint32_t random_state_ = 0;
     SaverEvents* window_ = nullptr;
     std::vector<std::string> messages_;
-    std::unique_ptr<settings::Reader> settings_;   // held open once read
     bool another_instance_ = false;
     bool options_shown_ = false;
 };

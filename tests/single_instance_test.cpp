@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -12,10 +13,12 @@
 #include <optional>
 #include <poll.h>
 #include <sys/file.h>
+#include <thread>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "desktop/descriptor_keeper.h"
 #include "desktop/single_instance.h"
 #include "other_user.h"
 
@@ -119,30 +122,89 @@ TEST_F(SingleInstance, EverySaverOfTheUserFindsTheSameLockWhateverItsEnvironment
     }
 }
 
-TEST_F(SingleInstance, TheLockOfAKilledSaverDoesNotBlock) {
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t saver = fork();
-    if (saver == 0) {
+// Whether some descriptor of this process is open on `file`.
+bool holds_open(const fs::path& file) {
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (fs::read_symlink(entry.path(), error) == file) return true;
+    }
+    return false;
+}
+
+// Takes the lock as long as `limit` allows: a lock that its holder's end
+// frees shortly after it.
+bool takes_within(const LockPlaces& places, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
         InstanceLock lock(places);
-        const char taken = lock.take() ? 'y' : 'n';
-        (void)!write(ready[1], &taken, 1);
-        for (;;) pause();
+        if (lock.take()) return true;
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    char taken = 0;
-    ASSERT_EQ(read(ready[0], &taken, 1), 1);
-    EXPECT_EQ(taken, 'y');
-    {
-        InstanceLock while_it_runs(places);
-        EXPECT_FALSE(while_it_runs.take());
+}
+
+TEST_F(SingleInstance, ALockHandedToAKeeperIsHeldWithoutADescriptorHereAndFreeOnceTheKeeperEnds) {
+    // At home; and, where home has no place, in the runtime folder and the
+    // shared place at once, both of which the keeper must hold.
+    const fs::path runtime = folder / "run";
+    make_folder(runtime, 0700);
+    for (const bool at_home : {true, false}) {
+        SCOPED_TRACE(at_home ? "at home" : "in the runtime folder and the shared place");
+        if (!at_home) {
+            fs::permissions(places.home, static_cast<fs::perms>(0777), fs::perm_options::replace);
+            places.runtime = runtime;
+        }
+        InstanceLock first(places);
+        ASSERT_TRUE(first.take());
+        const fs::path taken = first.path();
+        EXPECT_EQ(taken, at_home ? home_lock : runtime_lock_path(places));
+        DescriptorKeeper keeper;
+        ASSERT_TRUE(keeper.keep(first.hand_over()));
+        EXPECT_FALSE(holds_open(taken));
+        EXPECT_FALSE(holds_open(shared_lock_path(places)));
+        {
+            InstanceLock second(places);
+            EXPECT_FALSE(second.take());
+            LockPlaces without_runtime = places;
+            without_runtime.runtime.clear();
+            InstanceLock third(without_runtime);
+            EXPECT_FALSE(third.take());
+        }
+        keeper.end();
+        InstanceLock after(places);
+        EXPECT_TRUE(after.take());   // at once: the end waits for the keeper
     }
-    kill(saver, SIGKILL);
-    waitpid(saver, nullptr, 0);
-    close(ready[0]);
-    close(ready[1]);
-    EXPECT_TRUE(fs::exists(home_lock));   // left behind
-    InstanceLock after(places);
-    EXPECT_TRUE(after.take());
+}
+
+TEST_F(SingleInstance, TheLockOfAKilledSaverDoesNotBlock) {
+    for (const bool kept : {false, true}) {
+        SCOPED_TRACE(kept ? "held by a keeper" : "held by the saver");
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t saver = fork();
+        if (saver == 0) {
+            InstanceLock lock(places);
+            const char taken = lock.take() ? 'y' : 'n';
+            DescriptorKeeper keeper;
+            if (kept) keeper.keep(lock.hand_over());
+            (void)!write(ready[1], &taken, 1);
+            for (;;) pause();
+        }
+        char taken = 0;
+        ASSERT_EQ(read(ready[0], &taken, 1), 1);
+        EXPECT_EQ(taken, 'y');
+        {
+            InstanceLock while_it_runs(places);
+            EXPECT_FALSE(while_it_runs.take());
+        }
+        kill(saver, SIGKILL);
+        waitpid(saver, nullptr, 0);
+        close(ready[0]);
+        close(ready[1]);
+        EXPECT_TRUE(fs::exists(home_lock));   // left behind
+        // A keeper ends with its saver, a moment later.
+        EXPECT_TRUE(takes_within(places, std::chrono::seconds(2)));
+    }
 }
 
 // Someone else gets to our folder's place in the shared folder, where anyone

@@ -1,6 +1,9 @@
 /* A file system that stops answering on demand, as a network home folder
  * whose server is down: it serves the files of a backing folder, but every
  * request for a path under STALL_PREFIX waits while the file GATE exists.
+ * That includes the flush that every close of a file sends, which the
+ * kernel waits for even in a process that is being killed: a gate shut
+ * after a file was opened stalls only its closing.
  *
  *   zelvo-stall-fs BACKING GATE STALL_PREFIX MOUNTPOINT [fuse options]
  *
@@ -73,14 +76,36 @@ static int fs_open(const char* path, struct fuse_file_info* fi) {
     return 0;
 }
 
+static int fs_create(const char* path, mode_t mode, struct fuse_file_info* fi) {
+    wait_at_gate(path);
+    char real[PATH_MAX];
+    real_path(real, path);
+    const int fd = open(real, fi->flags | O_CREAT, mode);
+    if (fd < 0) return -errno;
+    fi->fh = (uint64_t)fd;
+    return 0;
+}
+
 static int fs_read(const char* path, char* buf, size_t size, off_t offset, struct fuse_file_info* fi) {
     wait_at_gate(path);
     const ssize_t n = pread((int)fi->fh, buf, size, offset);
     return n < 0 ? -errno : (int)n;
 }
 
+static int fs_write(const char* path, const char* buf, size_t size, off_t offset, struct fuse_file_info* fi) {
+    wait_at_gate(path);
+    const ssize_t n = pwrite((int)fi->fh, buf, size, offset);
+    return n < 0 ? -errno : (int)n;
+}
+
+static int fs_flush(const char* path, struct fuse_file_info* fi) {
+    (void)fi;
+    wait_at_gate(path);
+    return 0;
+}
+
 static int fs_release(const char* path, struct fuse_file_info* fi) {
-    (void)path;
+    wait_at_gate(path);
     close((int)fi->fh);
     return 0;
 }
@@ -89,7 +114,10 @@ static const struct fuse_operations operations = {
     .getattr = fs_getattr,
     .readlink = fs_readlink,
     .open = fs_open,
+    .create = fs_create,
     .read = fs_read,
+    .write = fs_write,
+    .flush = fs_flush,
     .release = fs_release,
     .readdir = fs_readdir,
 };

@@ -4,10 +4,10 @@
 # its default compositing) and on a bare X server. The saver covers both
 # monitors, windows that were open and one that opens while it runs stay
 # beneath it, it still ends on the fourth click and key; its report of an
-# unreadable settings file stands above it and takes Return, and ends up in
-# the program's standard error too; the saver, the dialog and the boxes
-# carry the program's class, and the dialog and its boxes ask for no
-# minimise or maximise box.
+# unreadable settings file stands above it and takes Return, and is in the
+# program's standard error, once, while the box is still up; the saver, the
+# dialog and the boxes carry the program's class, and the dialog and its
+# boxes ask for no minimise or maximise box.
 source "$(dirname "$0")/harness.sh" "$@"
 
 SIZE=2560x1024
@@ -19,9 +19,9 @@ PROGRAM_CLASS='WM_CLASS(STRING) = "Zelvo3", "Zelvo3"'
 # Move and close, a border, a title and a window menu: no minimise or
 # maximise box, no resize handles.
 FIXED_HINTS='_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x3, 0x24, 0x1a, 0x0, 0x0'
-WM_PID=""
 MARKER_PIDS=()
 source "$(dirname "$0")/dialog.sh"
+source "$(dirname "$0")/window_managers.sh"
 
 start_display "$SIZE"
 xrandr --setmonitor left 1280/338x1024/270+0+0 screen >/dev/null
@@ -74,36 +74,17 @@ close_markers() {
     MARKER_PIDS=()
 }
 
-# Starts a window manager and waits until it has taken the screen; its
-# check window then carries its name.
-start_wm() {   # start_wm openbox|metacity
-    local i check
-    case $1 in
-        openbox) openbox --sm-disable ;;
-        metacity) metacity --replace --sm-disable ;;
-    esac >"$E2E_OUT/$1.log" 2>&1 &
-    WM_PID=$!
-    E2E_PIDS+=("$WM_PID")
-    for i in $(seq $((E2E_START_TIMEOUT * 10))); do
-        check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '/window id/ {print $NF}')
-        [ -n "$check" ] && xprop -id "$check" _NET_WM_NAME 2>/dev/null | grep -qi "\"$1\"" && return 0
-        sleep 0.1
-    done
-    return 1
-}
-stop_wm() {
-    [ -n "$WM_PID" ] || return 0
-    kill "$WM_PID" 2>/dev/null
-    ends_within "$WM_PID" "$E2E_END_TIMEOUT"
-    WM_PID=""
-}
-
 # The saver's window: the one of the program's title that covers the screen.
 saver_id() {
     local id
     for id in $(xdotool search --onlyvisible --name "$E2E_TITLE" 2>/dev/null); do
         [ "$(window_geometry "$id")" = "2560 1024 0 0" ] && echo "$id"
     done
+}
+
+# The log line of the unreadable settings file is in standard error, once.
+failure_logged_once() {
+    [ "$(grep -cx "Zelvo3: Cannot read the settings file $SETTINGS: Is a directory" "$E2E_OUT/program.log")" = 1 ]
 }
 
 run_under() {   # run_under openbox|metacity|none
@@ -170,10 +151,12 @@ run_under() {   # run_under openbox|metacity|none
             [ "$(saver_id | wc -l)" = 1 ]
         check "[$wm] the box carries the program's class" has_class "$box"
         check "[$wm] the box is the program's own, with no frame or buttons of a window manager" unframed "$box"
+        # The launcher's log has the failure while the box is still up, so
+        # that a signal or a lost display cannot take it away.
+        check "[$wm] the failure is in standard error while the box is up" failure_logged_once
         xdotool key Return
         check "[$wm] Return in the box ends the program with status 1" ended_with "$E2E_PID" 1
-        check "[$wm] the failure is one line of standard error" \
-            grep -qx "Zelvo3: Cannot read the settings file $SETTINGS: Is a directory" "$E2E_OUT/program.log"
+        check "[$wm] the failure is one line of standard error, once" failure_logged_once
     else
         fail "[$wm] an unreadable settings file is reported in a box"
         kill "$E2E_PID" 2>/dev/null

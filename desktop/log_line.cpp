@@ -1,3 +1,7 @@
+#include "desktop/log_line.h"
+
+#include <cstdio>
+
 #include "desktop/window_hints.h"
 
 namespace zelvo {
@@ -15,6 +19,12 @@ std::string log_line(std::string_view text) {
         in_break = is_break;
     }
     return line;
+}
+
+void write_log_line(std::string_view text) {
+    const std::string line = log_line(text) + '\n';
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
 }
 
 }  // namespace zelvo

@@ -1,0 +1,49 @@
+// Holds files in a small process of its own, so that this program holds
+// none. Closing a file waits for its file system (an NFS home whose server
+// is gone, say), and a process that ends closes every file it holds before
+// the kernel lets go of any of its connections, the display's included:
+// even a killed saver would hold the grabbed screen until the file system
+// answered. The keeper holds such files instead, and ends with this
+// program, however it ends; what waits then is the keeper alone.
+#pragma once
+
+#include <sys/types.h>
+
+#include <vector>
+
+namespace zelvo {
+
+class DescriptorKeeper {
+public:
+    // What the keeper takes over besides the descriptors: the standard
+    // streams too, which are the launcher's and may lie anywhere (a session
+    // log in the home folder, say). This program's output and errors then
+    // reach them through the keeper, and its input is empty.
+    enum class Streams { Stay, Forward };
+
+    DescriptorKeeper() = default;
+    ~DescriptorKeeper() { end(); }
+    DescriptorKeeper(const DescriptorKeeper&) = delete;
+    DescriptorKeeper& operator=(const DescriptorKeeper&) = delete;
+
+    // Hands `fds` to a keeper and closes them here; the keeper's copies
+    // hold whatever the files hold (locks, say). Closing this program's
+    // copies may wait for their file systems. False, with everything as it
+    // was, when no keeper could be started.
+    bool keep(std::vector<int> fds, Streams streams = Streams::Stay);
+
+    // Lets the keeper go and waits until it has passed on what this program
+    // wrote and gone, with the files it held; those forwarded streams lead
+    // nowhere afterwards.
+    void end();
+
+    bool keeping() const { return pid_ > 0; }
+
+private:
+    pid_t pid_ = -1;
+    int life_line_ = -1;   // the write end of a pipe: when it closes, the keeper ends
+    bool forwarding_ = false;
+    int nothing_ = -1;     // the null device, for the streams once the keeper has gone
+};
+
+}  // namespace zelvo

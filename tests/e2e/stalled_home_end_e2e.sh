@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# A home folder that stops answering while the saver runs (a network home
+# whose server has gone) never holds the screen at the end: the saver's lock
+# lives there, and closing a file waits for its file system, so the screen
+# is given back before any file is let go. The launcher's log, where the
+# saver's standard output and errors go, lies in the home folder too (as a
+# session's log often does). With the file system stalling every close of a
+# file from a moment after the start, the keyboard and the pointer are free
+# and the screen uncovered within a second of the fourth key, of Return in
+# the box that reports an unreadable settings file, of a SIGTERM and of a
+# SIGKILL; once the file system answers again, the saver is gone, its lock
+# free for the next one, and the box's failure in the log. While it runs,
+# the saver holds no file in the home folder at all, and a second saver
+# still refuses to start.
+source "$(dirname "$0")/harness.sh" "$@"
+
+if [ ! -c /dev/fuse ] || ! command -v fusermount3 >/dev/null; then
+    echo "SKIP: this machine cannot mount a FUSE file system"
+    exit 77
+fi
+
+SIZE=1024x768
+BIN_DIR=$(dirname "$E2E_BIN")
+STALL_FS="$BIN_DIR/zelvo-stall-fs"
+GRAB_PROBE="$BIN_DIR/zelvo-grab-probe"
+BACKING="$E2E_TMP/backing"
+MOUNT="$E2E_TMP/mnt"
+GATE="$E2E_TMP/gate"
+STALL_PID=""
+mkdir -p "$BACKING" "$MOUNT"
+chmod 700 "$BACKING"
+LOCK_NAME=".zelvo3-saver-$(hostname | tr / _).lock"
+
+# The mount must be gone, and every process stuck in it freed, before the
+# harness waits for its children: the gate opens, the mount goes, and a file
+# system that still does not end is killed, which fails whatever waits on it.
+unmount_stalling() {
+    rm -f "$GATE"
+    [ -n "$STALL_PID" ] || return 0
+    fusermount3 -u -z "$MOUNT" 2>/dev/null
+    ends_within "$STALL_PID" "$E2E_END_TIMEOUT" || kill -KILL "$STALL_PID" 2>/dev/null
+    STALL_PID=""
+}
+trap 'unmount_stalling; e2e_cleanup' EXIT
+
+# Mounts the backing folder at MOUNT; every request waits while the gate is shut.
+mount_stalling() {
+    local i
+    "$STALL_FS" "$BACKING" "$GATE" "" "$MOUNT" -f >>"$E2E_OUT/stall_fs.log" 2>&1 &
+    STALL_PID=$!
+    for i in $(seq $((E2E_START_TIMEOUT * 10))); do
+        grep -q " $MOUNT fuse" /proc/mounts && return 0
+        sleep 0.1
+    done
+    echo "SKIP: the stalling file system could not be mounted"
+    cat "$E2E_OUT/stall_fs.log"
+    exit 77
+}
+
+# True once nobody holds the keyboard or the pointer, within a second.
+grab_free_within_a_second() {
+    local i
+    for i in $(seq 10); do
+        [ "$("$GRAB_PROBE")" = free ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# True once nobody holds the saver's lock, within the end timeout.
+lock_free() {
+    local i
+    for i in $(seq $((E2E_END_TIMEOUT * 10))); do
+        flock --nonblock "$MOUNT/$LOCK_NAME" true 2>/dev/null && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# Starts the saver with its streams in the launcher's log at home, and
+# waits for its window.
+start_saver_logging_home() {
+    "$E2E_BIN" /s >>"$MOUNT/session.log" 2>&1 &
+    E2E_PID=$!
+    E2E_PIDS+=("$E2E_PID")
+    saver_window_shown "$SIZE" || { fail "the saver window appeared"; return 1; }
+    sleep 0.5
+}
+
+# The files of the mount that process $1 holds open.
+files_on_mount() { ls -l "/proc/$1/fd" 2>/dev/null | grep -c " -> $MOUNT/"; }
+
+SETTINGS="$HOME/.config/zelvo_scr.cnf"
+start_display "$SIZE"
+# The lock's home, standing in for the home folder.
+export ZELVO3_TEST_LOCK_BASE="$MOUNT"
+mount_stalling
+write_settings 5
+
+# How the saver ends, and the status it ends with: the fourth key, Return
+# in the box that reports an unreadable settings file, a signal.
+for ending in keys:0 box:1 TERM:143 KILL:137; do
+    how=${ending%:*} status=${ending#*:}
+    if [ "$how" = box ]; then
+        rm -f "$SETTINGS"
+        mkdir "$SETTINGS"
+    fi
+    start_saver_logging_home || continue
+    saver=$E2E_PID
+    if [ "$how" = box ]; then
+        wait_message_box >/dev/null || fail "[$how] the unreadable settings file is reported"
+    else
+        check "[$how] the saver holds the keyboard and the pointer" \
+            [ "$("$GRAB_PROBE" | xargs)" = "keyboard pointer" ]
+    fi
+    check "[$how] the saver holds no file in the home folder" [ "$(files_on_mount "$saver")" = 0 ]
+    if [ "$how" = keys ]; then
+        launch /s
+        check_ends "$E2E_PID" 0 "[$how] a second saver refuses to start"
+    fi
+
+    touch "$GATE"
+    case $how in
+        keys) for _ in 1 2 3 4; do press_key Escape; done ;;
+        box) xdotool key Return ;;
+        *) kill "-$how" "$saver" ;;
+    esac
+    check "[$how] with the home folder stalling, the grab is free within a second" grab_free_within_a_second
+    check "[$how] and no window covers the screen" saver_window_gone "$SIZE"
+
+    rm -f "$GATE"
+    check_ends "$saver" "$status" "[$how] once the home folder answers, the saver has gone"
+    check "[$how] and its lock is free" lock_free
+    if [ "$how" = box ]; then
+        check "[$how] the failure reached the launcher's log at home, once" \
+            [ "$(grep -c "^Zelvo3: Cannot read the settings file" "$BACKING/session.log")" = 1 ]
+        rmdir "$SETTINGS"
+        write_settings 5
+    fi
+done
+
+# After all that, a saver runs as ever.
+if start_saver "$SIZE"; then
+    for _ in 1 2 3 4; do press_key Escape; done
+    check_ends "$E2E_PID" 0 "the next saver runs and ends on the fourth key"
+fi
+
+unmount_stalling
+finish
