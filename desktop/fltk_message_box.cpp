@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "desktop/fltk_input_grab.h"
+#include "desktop/fltk_bounded_wait.h"
 #include "desktop/fltk_program_window.h"
 #include "desktop/message_box_layout.h"
 #include "engine/platform.h"
@@ -96,8 +97,7 @@ public:
         }
         if (on_shown) on_shown(*this);
         ok_.take_focus();
-        const auto limit = std::chrono::steady_clock::now() + kAppearLimit;
-        while (shown() && !drawn_ && std::chrono::steady_clock::now() < limit) Fl::wait(kPollSeconds);
+        wait_until([this] { return !shown() || drawn_; }, kAppearLimit);
         if (unmanaged) {
             // No window manager hands an unmanaged box the focus, and one may
             // hand it to any window that opens later: the box holds the

@@ -11,8 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "desktop/fltk_input_grab.h"
 #include "desktop/display_hangup.h"
+#include "desktop/fltk_bounded_wait.h"
+#include "desktop/fltk_input_grab.h"
 #include "desktop/fltk_message_box.h"
 #include "desktop/fltk_options_window.h"
 #include "desktop/fltk_program_window.h"
@@ -20,6 +21,7 @@
 #include "desktop/fltk_screen_follower.h"
 #include "desktop/fltk_stay_on_top.h"
 #include "desktop/log_line.h"
+#include "desktop/monotonic_clock.h"
 #include "engine/saver_window.h"
 #include "engine/settings.h"
 
@@ -29,23 +31,19 @@ namespace {
 
 constexpr std::int64_t kTimerIntervalUs = 100'000;   // the frame timer
 // How long the saver waits for the desktop to show its window.
-constexpr auto kShowTimeout = std::chrono::seconds(5);
-constexpr double kShowPollSeconds = 0.05;
+constexpr std::chrono::milliseconds kShowLimit{5000};
 
 // The grabs need the window on the screen, so the saver waits until the
-// desktop has shown it; but not for ever: a desktop that never does must not
-// hold the program where nothing can end it. Afterwards the saver runs on
-// either way, with or without the grabs.
+// desktop has shown it, within a limit. Afterwards the saver runs on either
+// way, with or without the grabs.
 void wait_until_viewable(Fl_Window& window) {
-    const auto deadline = std::chrono::steady_clock::now() + kShowTimeout;
-    for (;;) {
-        XWindowAttributes attributes{};
-        if (XGetWindowAttributes(fl_display, fl_xid(&window), &attributes) && attributes.map_state == IsViewable)
-            break;
-        const auto left = deadline - std::chrono::steady_clock::now();
-        if (left <= decltype(left)::zero()) break;
-        Fl::wait(std::min(kShowPollSeconds, std::chrono::duration<double>(left).count()));
-    }
+    wait_until(
+        [&window] {
+            XWindowAttributes attributes{};
+            return XGetWindowAttributes(fl_display, fl_xid(&window), &attributes) &&
+                   attributes.map_state == IsViewable;
+        },
+        kShowLimit);
     // Handles the exposure that came with the showing.
     Fl::wait(0.0);
 }
@@ -58,10 +56,7 @@ constexpr unsigned long kTimerSlackNs = 1000;
 FltkPlatform::FltkPlatform() = default;
 FltkPlatform::~FltkPlatform() = default;
 
-std::int64_t FltkPlatform::monotonic_us() {
-    using namespace std::chrono;
-    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
-}
+std::int64_t FltkPlatform::monotonic_us() { return monotonic_now_us(); }
 
 void FltkPlatform::seed_random_from_clock() {
     using namespace std::chrono;

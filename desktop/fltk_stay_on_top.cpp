@@ -2,7 +2,7 @@
 
 #include <FL/Fl.H>
 
-#include <chrono>
+#include "desktop/monotonic_clock.h"
 
 namespace zelvo {
 
@@ -12,11 +12,6 @@ namespace {
 // would fight it for the top without end; the saver gives way this long
 // between two raises, well within a frame tick of 100 ms.
 constexpr std::int64_t kMinRaiseGapUs = 50'000;
-
-std::int64_t now_us() {
-    using namespace std::chrono;
-    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 // The window that an event of the root's substructure is about, or 0 for
 // any other event.
@@ -142,7 +137,7 @@ void StayOnTop::on_root_event(const XEvent& e) {
 
 void StayOnTop::covered() {
     if (held_) return;
-    const auto wait = limiter_.request(now_us());
+    const auto wait = limiter_.request(monotonic_now_us());
     if (!wait) return;   // a raise is due already
     if (*wait == 0) {
         restack();
@@ -155,7 +150,7 @@ void StayOnTop::on_raise_due(void* self) { static_cast<StayOnTop*>(self)->restac
 
 void StayOnTop::restack() {
     Fl::remove_timeout(&StayOnTop::on_raise_due, this);
-    limiter_.raised(now_us());
+    limiter_.raised(monotonic_now_us());
     if (held_ || !saver_.shown()) return;
     if (box_ && !box_shown()) forget_box();
     if (box_top_) {

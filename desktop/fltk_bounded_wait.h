@@ -1,0 +1,15 @@
+// Waiting for the desktop to do something with a window (show it, draw it),
+// without ever waiting for ever: a desktop that never does must not hold the
+// program where nothing can end it.
+#pragma once
+
+#include <chrono>
+#include <functional>
+
+namespace zelvo {
+
+// Handles the toolkit's events until `done` is true or `limit` has passed;
+// returns whether `done` came true.
+bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit);
+
+}  // namespace zelvo
