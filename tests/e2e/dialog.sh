@@ -24,16 +24,6 @@ option_centre() {
     echo "$((l / 15 + 7)) $((MENU_HEIGHT + t / 15 + (h / 15 - 11) / 2 + 6))"
 }
 
-# Waits for a visible window whose name matches $1 and prints its id.
-wait_window() {
-    local i id
-    for i in $(seq $((E2E_START_TIMEOUT * 10))); do
-        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        sleep 0.1
-    done
-    return 1
-}
 window_shown() { [ -n "$(xdotool search --onlyvisible --name "$1" 2>/dev/null)" ]; }
 window_absent() { ! window_shown "$1"; }
 dialog_in_place() { mapped_windows | grep -qx "$DIALOG_GEOMETRY"; }

@@ -8,7 +8,7 @@
 # (PR_SET_TIMERSLACK), which it does once, just before its first grab; no
 # call is excused after it.
 source "$(dirname "$0")/harness.sh" "$@"
-source "$(dirname "$0")/openbox.sh"
+source "$(dirname "$0")/window_managers.sh"
 
 if ! strace -o /dev/null true 2>/dev/null; then
     echo "SKIP: strace cannot run here"
@@ -70,7 +70,7 @@ check_no_file_calls() {   # check_no_file_calls NAME WHAT
 }
 
 start_display "$SIZE"
-start_openbox
+require_wm openbox
 
 write_settings 5
 launch_traced playing
@@ -100,5 +100,5 @@ else
 fi
 rmdir "$SETTINGS"
 
-stop_openbox
+stop_wm
 finish

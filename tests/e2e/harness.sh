@@ -199,6 +199,17 @@ window_geometry() {
         /^ +Width:/ {w=$2} /^ +Height:/ {h=$2} END {print w, h, x, y}'
 }
 
+# Waits for a visible window whose name matches $1 and prints its id.
+wait_window() {
+    local i id
+    for i in $(seq $((E2E_START_TIMEOUT * 10))); do
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+
 # The program's message boxes carry the application title as their caption,
 # as the saver window does as its name; a box is such a window that does not
 # cover the screen. Prints the ids of the boxes shown now.

@@ -6,14 +6,13 @@
 # opening over it (which the window manager hands the focus) neither hides
 # it nor takes the key that answers it.
 source "$(dirname "$0")/harness.sh" "$@"
-source "$(dirname "$0")/openbox.sh"
+source "$(dirname "$0")/window_managers.sh"
+source "$(dirname "$0")/markers.sh"
 
 SIZE=1024x768
 BIN_DIR=$(dirname "$E2E_BIN")
 GRAB_PROBE="$BIN_DIR/zelvo-grab-probe"
 GRAB_HOLDER="$BIN_DIR/zelvo-grab-holder"
-MARKER_BIN="$BIN_DIR/zelvo-marker-window"
-MARKER=12fe34
 SETTINGS="$HOME/.config/zelvo_scr.cnf"
 HOLD_SECONDS=2
 
@@ -28,28 +27,8 @@ start_holder() {
 }
 held_by_someone() { [ "$("$GRAB_PROBE" | xargs)" = "${1:-keyboard pointer}" ]; }
 
-# A plain window of the marker colour: open_marker NAME X Y WIDTH HEIGHT [unmanaged]
-# The window manager frames, places and hands the focus to a managed one;
-# an unmanaged one comes up on top of every other.
-MARKER_PIDS=()
-open_marker() {
-    "$MARKER_BIN" "$1" "$MARKER" "$2" "$3" "$4" "$5" ${6:-} >>"$E2E_OUT/markers.log" 2>&1 &
-    MARKER_PIDS+=("$!")
-    E2E_PIDS+=("$!")
-    local i
-    for i in $(seq $((E2E_START_TIMEOUT * 10))); do
-        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    return 1
-}
-marker_pixels() {
-    convert "$E2E_OUT/$1.png" -fill black +opaque "#$MARKER" -fill white -opaque "#$MARKER" \
-        -format '%[fx:round(mean*w*h)]' info:
-}
-
 start_display "$SIZE"
-start_openbox
+require_wm openbox
 write_settings 5
 
 # A client holds keyboard and pointer as the saver starts.
@@ -93,12 +72,11 @@ for key in Return space; do
             sleep 0.5
             screenshot "box_$key"
             check "[$key] the box stays above the windows that opened over it ($(marker_pixels "box_$key") marker pixels)" \
-                [ "$(marker_pixels "box_$key")" = 0 ]
+                no_marker "box_$key"
             check "[$key] the box holds the keyboard ($("$GRAB_PROBE" | xargs))" held_by_someone keyboard
             xdotool key "$key"
             check_ends "$E2E_PID" 1 "[$key] $key answers the box over the new windows"
-            kill "${MARKER_PIDS[@]}" 2>/dev/null
-            MARKER_PIDS=()
+            close_markers
         else
             fail "[$key] windows opened over the box"
             kill "$E2E_PID" 2>/dev/null
@@ -112,5 +90,5 @@ for key in Return space; do
 done
 rmdir "$SETTINGS"
 
-stop_openbox
+stop_wm
 finish

@@ -5,7 +5,7 @@
 # dialog, which takes text, still does); and an input-method server that
 # never answers neither keeps it from starting nor holds it.
 source "$(dirname "$0")/harness.sh" "$@"
-source "$(dirname "$0")/openbox.sh"
+source "$(dirname "$0")/window_managers.sh"
 
 if ! locale -a | grep -qix 'c\.utf-\?8'; then
     echo "SKIP: this machine has no C.UTF-8 locale"
@@ -23,7 +23,7 @@ STALLED_IM="$BIN_DIR/zelvo-stalled-input-method"
 COMPOSE_FILES='compose\.dir|/Compose"|\.XCompose'
 
 start_display "$SIZE"
-start_openbox
+require_wm openbox
 write_settings 5
 
 for key in dead_acute Multi_key; do
@@ -84,5 +84,5 @@ else
     fail "the input-method server that never answers came up"
 fi
 
-stop_openbox
+stop_wm
 finish

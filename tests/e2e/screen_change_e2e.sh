@@ -10,13 +10,10 @@
 # change of monitors alone is not tried here.
 source "$(dirname "$0")/harness.sh" "$@"
 source "$(dirname "$0")/window_managers.sh"
+source "$(dirname "$0")/markers.sh"
 
 LARGE=3840x1200
 SMALL=2560x1024
-# A colour no picture of the saver uses (see window_manager_e2e.sh).
-MARKER=12fe34
-MARKER_BIN="$(dirname "$E2E_BIN")/zelvo-marker-window"
-MARKER_PID=""
 
 # Changes the screen's size. Xvfb's one output stays at the size it started
 # with, so a smaller screen turns it off (xrandr then reports an error);
@@ -37,10 +34,6 @@ saver_at_within_a_second() {
     return 1
 }
 
-marker_pixels() {
-    convert "$E2E_OUT/$1.png" -fill black +opaque "#$MARKER" -fill white -opaque "#$MARKER" \
-        -format '%[fx:round(mean*w*h)]' info:
-}
 # Mean brightness, 0 to 1, of the part of a screenshot right of and below
 # the small screen: the desktop there is Xvfb's grey weave, the saver black.
 new_part_brightness() {
@@ -61,14 +54,11 @@ run_under() {   # run_under none|openbox|metacity
         check "[$wm] the screen grows to $LARGE" resize_screen "$LARGE"
         check "[$wm] a second later the saver window is $LARGE+0+0" saver_at_within_a_second "$LARGE"
         # A window that opens in the new part of the screen.
-        "$MARKER_BIN" "far-right-$wm" "$MARKER" 2900 300 800 600 >>"$E2E_OUT/markers.log" 2>&1 &
-        MARKER_PID=$!
-        E2E_PIDS+=("$MARKER_PID")
-        wait_window "^far-right-$wm\$" >/dev/null || fail "[$wm] the marker window appeared"
+        open_marker "far-right-$wm" 2900 300 800 600 || fail "[$wm] the marker window appeared"
         sleep 0.5
         screenshot "${wm}_grown"
         check "[$wm] the window opened in the new part stays beneath the saver" \
-            [ "$(marker_pixels "${wm}_grown")" = 0 ]
+            no_marker "${wm}_grown"
         local light
         light=$(new_part_brightness "${wm}_grown")
         check "[$wm] no desktop shows in the new part (brightness $light)" \
@@ -78,15 +68,13 @@ run_under() {   # run_under none|openbox|metacity
         check "[$wm] the saver runs on" running "$E2E_PID"
         for _ in 1 2 3 4; do press_key Escape; done
         check_ends "$E2E_PID" 0 "[$wm] the fourth key ends the saver"
-        kill "$MARKER_PID" 2>/dev/null
-        ends_within "$MARKER_PID" "$E2E_END_TIMEOUT"
+        close_markers
     fi
     resize_screen "$LARGE" >/dev/null
     stop_wm
 }
 
 start_display "$LARGE"
-source "$(dirname "$0")/dialog.sh"   # wait_window
 for wm in none openbox metacity; do run_under "$wm"; done
 
 finish

@@ -5,46 +5,12 @@
 # the pointer stay free, and once the file system answers again the saver
 # plays and ends on input.
 source "$(dirname "$0")/harness.sh" "$@"
-
-if [ ! -c /dev/fuse ] || ! command -v fusermount3 >/dev/null; then
-    echo "SKIP: this machine cannot mount a FUSE file system"
-    exit 77
-fi
+source "$(dirname "$0")/stalling_fs.sh"
 
 SIZE=1024x768
-BIN_DIR=$(dirname "$E2E_BIN")
-STALL_FS="$BIN_DIR/zelvo-stall-fs"
-GRAB_PROBE="$BIN_DIR/zelvo-grab-probe"
-BACKING="$E2E_TMP/backing"
-MOUNT="$E2E_TMP/mnt"
-GATE="$E2E_TMP/gate"
-STALL_PID=""
-mkdir -p "$BACKING/fontconfig" "$MOUNT"
+GRAB_PROBE="$(dirname "$E2E_BIN")/zelvo-grab-probe"
+mkdir -p "$BACKING/fontconfig"
 printf '3\r\n' >"$BACKING/zelvo_scr.cnf"
-
-# The mount must be gone, and answering, before the harness removes its files.
-unmount_stalling() {
-    rm -f "$GATE"
-    [ -n "$STALL_PID" ] || return 0
-    fusermount3 -u -z "$MOUNT" 2>/dev/null
-    ends_within "$STALL_PID" "$E2E_END_TIMEOUT" || kill -KILL "$STALL_PID" 2>/dev/null
-    STALL_PID=""
-}
-trap 'unmount_stalling; e2e_cleanup' EXIT
-
-# Mounts the backing folder at MOUNT; requests under PREFIX wait while the gate is shut.
-mount_stalling() {
-    local i
-    "$STALL_FS" "$BACKING" "$GATE" "$1" "$MOUNT" -f >>"$E2E_OUT/stall_fs.log" 2>&1 &
-    STALL_PID=$!
-    for i in $(seq $((E2E_START_TIMEOUT * 10))); do
-        grep -q " $MOUNT fuse" /proc/mounts && return 0
-        sleep 0.1
-    done
-    echo "SKIP: the stalling file system could not be mounted"
-    cat "$E2E_OUT/stall_fs.log"
-    exit 77
-}
 
 start_display "$SIZE"
 export XDG_CONFIG_HOME="$MOUNT"

@@ -13,49 +13,12 @@
 # the saver holds no file in the home folder at all, and a second saver
 # still refuses to start.
 source "$(dirname "$0")/harness.sh" "$@"
-
-if [ ! -c /dev/fuse ] || ! command -v fusermount3 >/dev/null; then
-    echo "SKIP: this machine cannot mount a FUSE file system"
-    exit 77
-fi
+source "$(dirname "$0")/stalling_fs.sh"
 
 SIZE=1024x768
-BIN_DIR=$(dirname "$E2E_BIN")
-STALL_FS="$BIN_DIR/zelvo-stall-fs"
-GRAB_PROBE="$BIN_DIR/zelvo-grab-probe"
-BACKING="$E2E_TMP/backing"
-MOUNT="$E2E_TMP/mnt"
-GATE="$E2E_TMP/gate"
-STALL_PID=""
-mkdir -p "$BACKING" "$MOUNT"
+GRAB_PROBE="$(dirname "$E2E_BIN")/zelvo-grab-probe"
 chmod 700 "$BACKING"
 LOCK_NAME=".zelvo3-saver-$(hostname | tr / _).lock"
-
-# The mount must be gone, and every process stuck in it freed, before the
-# harness waits for its children: the gate opens, the mount goes, and a file
-# system that still does not end is killed, which fails whatever waits on it.
-unmount_stalling() {
-    rm -f "$GATE"
-    [ -n "$STALL_PID" ] || return 0
-    fusermount3 -u -z "$MOUNT" 2>/dev/null
-    ends_within "$STALL_PID" "$E2E_END_TIMEOUT" || kill -KILL "$STALL_PID" 2>/dev/null
-    STALL_PID=""
-}
-trap 'unmount_stalling; e2e_cleanup' EXIT
-
-# Mounts the backing folder at MOUNT; every request waits while the gate is shut.
-mount_stalling() {
-    local i
-    "$STALL_FS" "$BACKING" "$GATE" "" "$MOUNT" -f >>"$E2E_OUT/stall_fs.log" 2>&1 &
-    STALL_PID=$!
-    for i in $(seq $((E2E_START_TIMEOUT * 10))); do
-        grep -q " $MOUNT fuse" /proc/mounts && return 0
-        sleep 0.1
-    done
-    echo "SKIP: the stalling file system could not be mounted"
-    cat "$E2E_OUT/stall_fs.log"
-    exit 77
-}
 
 # True once nobody holds the keyboard or the pointer, within a second.
 grab_free_within_a_second() {

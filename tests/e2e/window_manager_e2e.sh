@@ -11,17 +11,13 @@
 source "$(dirname "$0")/harness.sh" "$@"
 
 SIZE=2560x1024
-# A colour no picture of the saver uses, so that a pixel of it on the
-# screen can only come from a window of another program.
-MARKER=12fe34
-MARKER_BIN="$(dirname "$E2E_BIN")/zelvo-marker-window"
 PROGRAM_CLASS='WM_CLASS(STRING) = "Zelvo3", "Zelvo3"'
 # Move and close, a border, a title and a window menu: no minimise or
 # maximise box, no resize handles.
 FIXED_HINTS='_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x3, 0x24, 0x1a, 0x0, 0x0'
-MARKER_PIDS=()
 source "$(dirname "$0")/dialog.sh"
 source "$(dirname "$0")/window_managers.sh"
+source "$(dirname "$0")/markers.sh"
 
 start_display "$SIZE"
 xrandr --setmonitor left 1280/338x1024/270+0+0 screen >/dev/null
@@ -49,29 +45,9 @@ check_fixed_window() {   # check_fixed_window WM WHAT ID
     return 0
 }
 
-# How many pixels of a screenshot show the marker colour.
-marker_pixels() {
-    convert "$E2E_OUT/$1.png" -fill black +opaque "#$MARKER" -fill white -opaque "#$MARKER" \
-        -format '%[fx:round(mean*w*h)]' info:
-}
-no_marker() { [ "$(marker_pixels "$1")" = 0 ]; }
-
 # Mean brightness, 0 to 1, of the rectangle W H X Y of a screenshot.
 brightness() {   # brightness SHOT W H X Y
     convert "$E2E_OUT/$1.png" -crop "$2x$3+$4+$5" +repage -colorspace gray -format '%[fx:mean]' info:
-}
-
-# A plain window of the marker colour: open_marker NAME X Y WIDTH HEIGHT
-open_marker() {
-    "$MARKER_BIN" "$1" "$MARKER" "$2" "$3" "$4" "$5" >>"$E2E_OUT/markers.log" 2>&1 &
-    MARKER_PIDS+=("$!")
-    E2E_PIDS+=("$!")
-    wait_window "^$1\$" >/dev/null
-}
-close_markers() {
-    local pid
-    for pid in "${MARKER_PIDS[@]}"; do kill "$pid" 2>/dev/null; ends_within "$pid" "$E2E_END_TIMEOUT"; done
-    MARKER_PIDS=()
 }
 
 # The saver's window: the one of the program's title that covers the screen.

@@ -21,6 +21,16 @@ start_wm() {   # start_wm openbox|metacity
     done
     return 1
 }
+
+# For a test that means nothing without the window manager: one that does
+# not take the screen ends the test, with its log.
+require_wm() {   # require_wm openbox|metacity
+    start_wm "$1" && return 0
+    echo "$1 did not take the screen"
+    cat "$E2E_OUT/$1.log"
+    exit 1
+}
+
 stop_wm() {
     [ -n "$WM_PID" ] || return 0
     kill "$WM_PID" 2>/dev/null
