@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 # What building and running the saver needs. The toolkit is linked from its
 # static library, so the X libraries it uses are named here too.
-RUN_PACKAGES = cmake make g++ pkg-config libfltk1.3-dev libxcursor-dev libxext-dev libxfixes-dev libxft-dev libxrandr-dev \
+RUN_PACKAGES = cmake make g++ pkg-config libfltk1.3-dev libxcursor-dev libxext-dev libxfixes-dev libxft-dev libxrandr2 \
                libxinerama-dev libxrender-dev libfontconfig-dev libstb-dev libcli11-dev fonts-liberation fontconfig
 # What only the tests (and the benchmark) add: a virtual display, input and
 # window tools, two window managers, a file system in user space, GoogleTest,

@@ -1,6 +1,7 @@
 #include "desktop/fltk_bounded_wait.h"
 
 #include <FL/Fl.H>
+#include <FL/x.H>
 
 #include <algorithm>
 #include <cstdint>
@@ -24,6 +25,12 @@ bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds lim
         if (left <= 0) return false;
         Fl::wait(static_cast<double>(std::min(kPollUs, left)) / 1e6);
     }
+}
+
+bool is_viewable(Fl_Window& window) {
+    if (!window.shown()) return false;
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(fl_display, fl_xid(&window), &attributes) && attributes.map_state == IsViewable;
 }
 
 }  // namespace zelvo

@@ -3,6 +3,8 @@
 #include <FL/Fl.H>
 #include <FL/x.H>
 
+#include "desktop/fltk_bounded_wait.h"
+
 namespace zelvo {
 
 namespace {
@@ -12,11 +14,6 @@ namespace {
 constexpr double kRetrySeconds = 0.1;
 constexpr unsigned kPointerEvents = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
 
-bool viewable(Window xid) {
-    XWindowAttributes attributes{};
-    return XGetWindowAttributes(fl_display, xid, &attributes) && attributes.map_state == IsViewable;
-}
-
 }  // namespace
 
 InputGrab::InputGrab(Fl_Window& window, Devices devices) : window_(window), devices_(devices) {}
@@ -25,10 +22,12 @@ InputGrab::~InputGrab() { release(); }
 
 void InputGrab::take() {
     wanted_ = true;
+    if (try_grabs()) return;
     // The focus goes to the window whoever holds the keyboard: keys pressed
     // meanwhile are the holder's, those after it lets go are the window's.
-    if (window_.shown() && viewable(fl_xid(&window_))) XSetInputFocus(fl_display, fl_xid(&window_), RevertToParent, CurrentTime);
-    if (!try_grabs()) Fl::add_timeout(kRetrySeconds, &InputGrab::on_retry, this);
+    // Once the window has the keyboard, it has the focus already.
+    if (!keyboard_ && is_viewable(window_)) XSetInputFocus(fl_display, fl_xid(&window_), RevertToParent, CurrentTime);
+    Fl::add_timeout(kRetrySeconds, &InputGrab::on_retry, this);
 }
 
 void InputGrab::release() {

@@ -37,13 +37,7 @@ constexpr std::chrono::milliseconds kShowLimit{5000};
 // desktop has shown it, within a limit. Afterwards the saver runs on either
 // way, with or without the grabs.
 void wait_until_viewable(Fl_Window& window) {
-    wait_until(
-        [&window] {
-            XWindowAttributes attributes{};
-            return XGetWindowAttributes(fl_display, fl_xid(&window), &attributes) &&
-                   attributes.map_state == IsViewable;
-        },
-        kShowLimit);
+    wait_until([&window] { return is_viewable(window); }, kShowLimit);
     // Handles the exposure that came with the showing.
     Fl::wait(0.0);
 }

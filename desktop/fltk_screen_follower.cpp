@@ -1,8 +1,6 @@
 #include "desktop/fltk_screen_follower.h"
 
 #include <FL/Fl.H>
-#include <FL/x.H>
-#include <X11/extensions/Xrandr.h>
 
 #include <algorithm>
 
@@ -25,43 +23,34 @@ ScreenBox all_monitors_box() {
     return box;
 }
 
-ScreenFollower::ScreenFollower(Fl_Window& window) : window_(window), xid_(fl_xid(&window)) {
-    // The server tells every window that asks of each change of the screen's
-    // size and of its monitors' outputs and places. The toolkit asks on the
-    // root, for its list of monitors; the saver asks on its own window, so
-    // that it learns of a change whoever else handles the root's events.
-    int error_base = 0;
-    if (XRRQueryExtension(fl_display, &randr_event_base_, &error_base)) {
-        XRRSelectInput(fl_display, xid_, RRScreenChangeNotifyMask);
-    } else {
-        randr_event_base_ = -1;
-    }
-    Fl::add_system_handler(&ScreenFollower::on_x_event, this);
+namespace {
+
+// The toolkit's handlers are plain functions: the one follower of the
+// program's window, while it exists.
+ScreenFollower* current_follower = nullptr;
+
+}  // namespace
+
+ScreenFollower::ScreenFollower(Fl_Window& window) : window_(window) {
+    // The toolkit listens for changes of the screen's size and of its
+    // monitors on the root; once it has brought its list of monitors up to
+    // date it tells every handler, whatever window has the focus.
+    current_follower = this;
+    Fl::add_handler(&ScreenFollower::on_event);
     // Whatever changed while the window was being set up.
     follow();
 }
 
 ScreenFollower::~ScreenFollower() {
-    Fl::remove_system_handler(&ScreenFollower::on_x_event);
+    Fl::remove_handler(&ScreenFollower::on_event);
     Fl::remove_timeout(&ScreenFollower::on_follow_due, this);
+    current_follower = nullptr;
 }
 
-int ScreenFollower::on_x_event(void* event, void* self) {
-    auto& follower = *static_cast<ScreenFollower*>(self);
-    auto& e = *static_cast<XEvent*>(event);
-    if (follower.randr_event_base_ < 0 || e.type != follower.randr_event_base_ + RRScreenChangeNotify) return 0;
-    if (e.xany.window != follower.xid_) {
-        // The toolkit's own, on the root: it brings its list of monitors up
-        // to date itself, and the window follows once it has.
-        follower.follow_soon();
-        return 0;
-    }
-    // Ours: the display's idea of the screen's size and the toolkit's list
-    // of monitors are brought up to date here, as the toolkit would.
-    XRRUpdateConfiguration(&e);
-    Fl::call_screen_init();
-    follower.follow_soon();
-    return 1;
+int ScreenFollower::on_event(int event) {
+    // Others may want to hear of it too.
+    if (event == FL_SCREEN_CONFIGURATION_CHANGED && current_follower) current_follower->follow_soon();
+    return 0;
 }
 
 void ScreenFollower::follow_soon() {

@@ -1,8 +1,8 @@
 // Keeps the saver's window over every monitor when the screen changes while
 // it runs: a monitor plugged in or taken away, a resolution changed. A
 // maximised window follows the screen, and the saver's is its own (no
-// window manager resizes it), so it follows by itself, as soon as the X
-// server tells of a change, and sleeps meanwhile.
+// window manager resizes it), so it follows by itself, as soon as the
+// toolkit tells of a change, and sleeps meanwhile.
 #pragma once
 
 #include <FL/Fl_Window.H>
@@ -25,15 +25,13 @@ public:
     ScreenFollower& operator=(const ScreenFollower&) = delete;
 
 private:
-    static int on_x_event(void* event, void* self);
+    static int on_event(int event);
     static void on_follow_due(void* self);
     void follow_soon();
     // Takes the box of all monitors, when it is not the window's already.
     void follow();
 
     Fl_Window& window_;
-    unsigned long xid_;
-    int randr_event_base_ = -1;   // none: the server cannot tell of changes
 };
 
 }  // namespace zelvo

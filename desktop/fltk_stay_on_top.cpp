@@ -66,7 +66,6 @@ void StayOnTop::keep_below(Fl_Window& box) {
     if (box.shown()) {
         box_ = &box;
         box_xid_ = fl_xid(&box);
-        box_top_ = top_level_of(box_xid_);
     }
     held_ = false;
     restack();
@@ -81,7 +80,6 @@ void StayOnTop::keep_on_top() {
 void StayOnTop::forget_box() {
     box_ = nullptr;
     box_xid_ = 0;
-    box_top_ = 0;
 }
 
 bool StayOnTop::is_root_substructure_event(const XEvent& e) const {
@@ -127,8 +125,14 @@ void StayOnTop::on_root_event(const XEvent& e) {
             break;
         case UnmapNotify:
         case DestroyNotify:
-            if (box_ && (window == box_xid_ || window == box_top_)) forget_box();
+            if (box_xid_ && window == box_xid_) forget_box();
             if (e.type == DestroyNotify) above_of_.erase(window);
+            break;
+        case ReparentNotify:
+            // Into a window manager's frame: from now on its frame is the
+            // root's child, and the window is destroyed there, where the
+            // saver does not hear of it. Back on the root, it is told again.
+            if (e.xreparent.parent != root_) above_of_.erase(window);
             break;
         default:
             break;
@@ -152,11 +156,10 @@ void StayOnTop::restack() {
     Fl::remove_timeout(&StayOnTop::on_raise_due, this);
     limiter_.raised(monotonic_now_us());
     if (held_ || !saver_.shown()) return;
-    if (box_ && !box_shown()) forget_box();
-    if (box_top_) {
-        XRaiseWindow(fl_display, box_top_);
+    if (box_open()) {
+        XRaiseWindow(fl_display, box_xid_);
         XWindowChanges changes{};
-        changes.sibling = box_top_;
+        changes.sibling = box_xid_;
         changes.stack_mode = Below;
         XConfigureWindow(fl_display, saver_xid_, CWSibling | CWStackMode, &changes);
     } else {
@@ -181,18 +184,6 @@ bool StayOnTop::above_saver(Window window) const {
     }
     if (children) XFree(children);
     return above;
-}
-
-Window StayOnTop::top_level_of(Window window) const {
-    for (;;) {
-        Window root = 0, parent = 0;
-        Window* children = nullptr;
-        unsigned count = 0;
-        if (!XQueryTree(fl_display, window, &root, &parent, &children, &count)) return 0;
-        if (children) XFree(children);
-        if (parent == root_ || parent == 0) return window;
-        window = parent;
-    }
 }
 
 }  // namespace zelvo

@@ -22,10 +22,11 @@ public:
     StayOnTop& operator=(const StayOnTop&) = delete;
 
     // While one of the program's own boxes is open it stands on top and the
-    // saver directly beneath it (beneath its frame, where a window manager
-    // gives it one), so that the box can be seen and answered; a window that
-    // covers them raises both again. None: back on top. Until the box is
-    // known, `hold` keeps the saver where it is.
+    // saver directly beneath it, so that the box can be seen and answered;
+    // a window that covers them raises both again. Over the saver a box is
+    // unmanaged, as the saver is: a child of the root like it, never framed.
+    // None: back on top. Until the box is known, `hold` keeps the saver
+    // where it is.
     void hold() { held_ = true; }
     void keep_below(Fl_Window& box);
     void keep_on_top();
@@ -39,12 +40,12 @@ private:
     void on_root_event(const XEvent& event);
     void covered();
     void restack();
-    bool is_ours(Window window) const { return window == saver_xid_ || (box_top_ && window == box_top_); }
-    bool box_shown() const { return box_ && box_->shown(); }
+    bool is_ours(Window window) const { return window == saver_xid_ || (box_xid_ && window == box_xid_); }
+    // The toolkit stops counting the box as shown as it asks the server to
+    // destroy it, before the server says it has.
+    bool box_open() const { return box_ && box_->shown(); }
     // Whether `window`, a child of the root, lies above the saver now.
     bool above_saver(Window window) const;
-    // The window that `window` hangs from on the root: its frame, or itself.
-    Window top_level_of(Window window) const;
     void forget_box();
 
     Fl_Window& saver_;
@@ -54,12 +55,15 @@ private:
     long saver_mask_before_;
     RaiseLimiter limiter_;
     // The sibling that each window of the root lies directly above, as last
-    // told: a move or a resize leaves it, a restack changes it.
+    // told: a move or a resize leaves it, a restack changes it. A window
+    // leaves the map as it leaves the root, destroyed or framed by a window
+    // manager, so the map holds no more than the root's children.
     std::unordered_map<Window, Window> above_of_;
-    // The box while it is open; once hidden it is never looked up again.
+    // The box while it is open. Once hidden, or unmapped or destroyed by
+    // another client behind the toolkit's back, it is forgotten and its
+    // window never asked for again.
     Fl_Window* box_ = nullptr;
     Window box_xid_ = 0;
-    Window box_top_ = 0;
     bool held_ = false;
 };
 
