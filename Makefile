@@ -2,14 +2,16 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 # What building and running the saver needs. The toolkit is linked from its
-# static library, so the X libraries it uses are named here too.
-RUN_PACKAGES = cmake make g++ pkg-config libfltk1.3-dev libxcursor-dev libxext-dev libxfixes-dev libxft-dev libxrandr2 \
+# static library, so the X libraries it uses are named here too, and the one
+# it loads itself when it runs (RandR, which tells it of screen changes).
+RUN_PACKAGES = cmake make g++ libfltk1.3-dev libxcursor-dev libxext-dev libxfixes-dev libxft-dev libxrandr2 \
                libxinerama-dev libxrender-dev libfontconfig-dev libstb-dev libcli11-dev fonts-liberation fontconfig
 # What only the tests (and the benchmark) add: a virtual display, input and
 # window tools, two window managers, a file system in user space, GoogleTest,
 # screenshots, the X server's resource counts, python3 for one X request
-# the command-line tools do not make, and strace to see every file call.
-TEST_PACKAGES = xvfb xdotool x11-utils x11-apps x11-xserver-utils openbox metacity fuse3 libfuse3-dev \
+# the command-line tools do not make, strace to see every file call, and
+# pkg-config to find FUSE.
+TEST_PACKAGES = pkg-config xvfb xdotool x11-utils x11-apps x11-xserver-utils openbox metacity fuse3 libfuse3-dev \
                 googletest libgtest-dev imagemagick xrestop python3 strace
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
