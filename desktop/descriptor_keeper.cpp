@@ -11,10 +11,13 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <initializer_list>
 #include <utility>
 #include <vector>
+
+#include "desktop/monotonic_clock.h"
 
 namespace zelvo {
 
@@ -29,7 +32,7 @@ constexpr std::size_t kChunk = 4096;
 // once; one whose file system stalls ends when it answers, which this
 // program does not wait for.
 constexpr std::chrono::milliseconds kKeeperEndLimit{1000};
-constexpr std::chrono::milliseconds kKeeperEndStep{10};
+constexpr int kKeeperLookMs = 10;
 
 // The pipes between this program and its keeper.
 struct Pipe {
@@ -118,22 +121,21 @@ bool forward(int from, int to) {
 // Waits for the process `pid`, a child, to end, for `limit` at most; reaps
 // it if it did.
 void wait_for(pid_t pid, std::chrono::milliseconds limit) {
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + limit;
-    const auto left = [&] {
-        return std::max(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()),
-                        std::chrono::milliseconds::zero());
+    const std::int64_t deadline = monotonic_now_us() + std::chrono::microseconds(limit).count();
+    const auto left_ms = [deadline] {
+        constexpr std::int64_t kUsPerMs = 1000;
+        return static_cast<int>(std::max<std::int64_t>(0, (deadline - monotonic_now_us() + kUsPerMs - 1) / kUsPerMs));
     };
     // Through syscall(): this C library declares pidfd_open for C alone.
     if (const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); pidfd >= 0) {
         pollfd ended{pidfd, POLLIN, 0};
-        while (::poll(&ended, 1, static_cast<int>(left().count())) < 0 && errno == EINTR) {
+        while (::poll(&ended, 1, left_ms()) < 0 && errno == EINTR) {
         }
         ::close(pidfd);
     } else {
         // A kernel without process descriptors: a look now and then.
-        while (::waitpid(pid, nullptr, WNOHANG) == 0 && left().count() > 0)
-            ::poll(nullptr, 0, static_cast<int>(std::min(left(), kKeeperEndStep).count()));
+        while (::waitpid(pid, nullptr, WNOHANG) == 0 && left_ms() > 0)
+            ::poll(nullptr, 0, std::min(left_ms(), kKeeperLookMs));
     }
     while (::waitpid(pid, nullptr, WNOHANG) < 0 && errno == EINTR) {
     }
