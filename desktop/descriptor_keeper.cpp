@@ -2,17 +2,22 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <initializer_list>
 #include <utility>
 #include <vector>
+
+#include "desktop/monotonic_clock.h"
 
 namespace zelvo {
 
@@ -23,6 +28,11 @@ constexpr int kStandardStreams = 3;
 constexpr int kOutput = 1;
 constexpr int kErrors = 2;
 constexpr std::size_t kChunk = 4096;
+// How long the end waits for the keeper. A keeper whose files answer ends at
+// once; one whose file system stalls ends when it answers, which this
+// program does not wait for.
+constexpr std::chrono::milliseconds kKeeperEndLimit{1000};
+constexpr int kKeeperLookMs = 10;
 
 // The pipes between this program and its keeper.
 struct Pipe {
@@ -108,12 +118,35 @@ bool forward(int from, int to) {
     ::_exit(0);
 }
 
+// Waits for the process `pid`, a child, to end, for `limit` at most; reaps
+// it if it did.
+void wait_for(pid_t pid, std::chrono::milliseconds limit) {
+    const std::int64_t deadline = monotonic_now_us() + std::chrono::microseconds(limit).count();
+    const auto left_ms = [deadline] {
+        constexpr std::int64_t kUsPerMs = 1000;
+        return static_cast<int>(std::max<std::int64_t>(0, (deadline - monotonic_now_us() + kUsPerMs - 1) / kUsPerMs));
+    };
+    // Through syscall(): this C library declares pidfd_open for C alone.
+    if (const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); pidfd >= 0) {
+        pollfd ended{pidfd, POLLIN, 0};
+        while (::poll(&ended, 1, left_ms()) < 0 && errno == EINTR) {
+        }
+        ::close(pidfd);
+    } else {
+        // A kernel without process descriptors: a look now and then.
+        while (::waitpid(pid, nullptr, WNOHANG) == 0 && left_ms() > 0)
+            ::poll(nullptr, 0, std::min(left_ms(), kKeeperLookMs));
+    }
+    while (::waitpid(pid, nullptr, WNOHANG) < 0 && errno == EINTR) {
+    }
+}
+
 // Opens the null device, where streams lead when they lead nowhere.
 int open_nothing() { return ::open("/dev/null", O_RDWR | O_CLOEXEC); }
 
 }  // namespace
 
-bool DescriptorKeeper::keep(std::vector<int> fds, Streams streams) {
+bool DescriptorKeeper::keep(const std::vector<int>& fds, Streams streams) {
     if (keeping()) return false;
     const bool forwarding = streams == Streams::Forward;
     Pipe life_line, output, errors;
@@ -150,7 +183,6 @@ bool DescriptorKeeper::keep(std::vector<int> fds, Streams streams) {
         output.close();
         errors.close();
     }
-    for (const int fd : fds) ::close(fd);
     return true;
 }
 
@@ -158,9 +190,10 @@ void DescriptorKeeper::end() {
     if (!keeping()) return;
     std::fflush(nullptr);
     ::close(std::exchange(life_line_, -1));
-    while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
-    }
-    pid_ = -1;
+    // A keeper stuck in a file system that stalls holds nothing this program
+    // needs: past the limit, the keeper is left to end on its own (once
+    // this program has ended, whoever adopts it reaps it).
+    wait_for(std::exchange(pid_, -1), kKeeperEndLimit);
     if (forwarding_) {
         if (nothing_ >= 0) {
             ::dup2(nothing_, kOutput);

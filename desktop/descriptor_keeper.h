@@ -26,15 +26,18 @@ public:
     DescriptorKeeper(const DescriptorKeeper&) = delete;
     DescriptorKeeper& operator=(const DescriptorKeeper&) = delete;
 
-    // Hands `fds` to a keeper and closes them here; the keeper's copies
-    // hold whatever the files hold (locks, say). Closing this program's
-    // copies may wait for their file systems. False, with everything as it
-    // was, when no keeper could be started.
-    bool keep(std::vector<int> fds, Streams streams = Streams::Stay);
+    // Gives copies of `fds` to a keeper, which hold whatever the files hold
+    // (locks, say). The descriptors here stay open: their owner closes them
+    // once this returned true (a close that may wait for its file system),
+    // and keeps them as they are on false, when no keeper could be started
+    // and everything is as it was.
+    bool keep(const std::vector<int>& fds, Streams streams = Streams::Stay);
 
     // Lets the keeper go and waits until it has passed on what this program
-    // wrote and gone, with the files it held; those forwarded streams lead
-    // nowhere afterwards.
+    // wrote and gone, with the files it held, for a second at most: a keeper
+    // whose file system stalls goes on passing on what is left and lets go
+    // of its files once the file system answers, without this program.
+    // Those forwarded streams lead nowhere afterwards.
     void end();
 
     bool keeping() const { return pid_ > 0; }

@@ -136,7 +136,8 @@ bool FltkPlatform::another_instance_running() {
     // the lock and the launcher's streams live in a keeper, so that the
     // saver holds no file. Without a keeper, the lock stays with the saver
     // until it ends.
-    file_keeper_.keep(instance_lock_.hand_over(), DescriptorKeeper::Streams::Forward);
+    if (file_keeper_.keep(instance_lock_.descriptors(), DescriptorKeeper::Streams::Forward))
+        instance_lock_.close_here();
     return false;
 }
 

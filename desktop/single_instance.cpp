@@ -49,38 +49,30 @@ Descriptor open_private_folder(const std::filesystem::path& folder) {
     return dir;
 }
 
-// Opens the runtime folder only if it is ours and private: then nobody else
-// can make anything in it, nor open what we make there. It is the session's
-// to set up, so one that is not private is left as it is, and unused.
-Descriptor open_runtime_folder(const std::filesystem::path& folder) {
+// Opens a folder the session set up for us (the home folder, the runtime
+// folder) only if it is ours and its mode has none of `forbidden_bits`:
+// only then is what we find there our own doing, the same for every saver
+// of ours whatever others do. A folder that is not so is the session's, and
+// is left as it is, and unused; so is one named relative to wherever this
+// program started.
+Descriptor open_own_folder(const std::filesystem::path& folder, mode_t forbidden_bits) {
     if (!folder.is_absolute()) return Descriptor();
     Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dir.is_open()) return dir;
     struct stat st {};
-    if (::fstat(dir.get(), &st) != 0 || st.st_uid != ::getuid() || (st.st_mode & kOthersBits) != 0)
+    if (::fstat(dir.get(), &st) != 0 || st.st_uid != ::getuid() || (st.st_mode & forbidden_bits) != 0)
         return Descriptor();
     return dir;
 }
 
-// Opens the home folder if it is ours and nobody else may make things in
-// it: only then is what we find there our own doing, and the same for every
-// saver of ours whatever others do.
-Descriptor open_home_folder(const std::filesystem::path& home) {
-    if (home.empty()) return Descriptor();
-    Descriptor dir(::open(home.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!dir.is_open()) return dir;
-    struct stat st {};
-    if (::fstat(dir.get(), &st) != 0 || st.st_uid != ::getuid() || (st.st_mode & kOthersWriteBits) != 0)
-        return Descriptor();
-    return dir;
-}
+enum class Create { No, Yes };
 
-// Opens the lock file without following links, and only if it is our own
+// Opens a lock file without following links, and only if it is our own
 // regular file; `st` is what it is. Never waits, whatever has been put in
 // its place.
-Descriptor open_own_file(int dir_fd, const char* name, struct stat& st) {
-    Descriptor fd(::openat(dir_fd, name, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
-                           kLockFileMode));
+Descriptor open_own_file(int dir_fd, const char* name, struct stat& st, Create create = Create::Yes) {
+    const int flags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (create == Create::Yes ? O_CREAT : 0);
+    Descriptor fd(::openat(dir_fd, name, flags, kLockFileMode));
     if (!fd.is_open()) return fd;
     if (::fstat(fd.get(), &st) != 0 || st.st_uid != ::getuid() || !S_ISREG(st.st_mode)) return Descriptor();
     return fd;
@@ -204,11 +196,9 @@ public:
     // Whether a saver of ours holds the guard now. One that cannot be
     // opened, or that someone else could open, keeps nobody out.
     static bool in_use(int dir_fd, const std::string& name) {
-        const Descriptor fd(::openat(dir_fd, name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
         struct stat st {};
-        if (!fd.is_open() || ::fstat(fd.get(), &st) != 0 || st.st_uid != ::getuid() || !S_ISREG(st.st_mode) ||
-            (st.st_mode & kOthersBits) != 0)
-            return false;
+        const Descriptor fd = open_own_file(dir_fd, name.c_str(), st, Create::No);
+        if (!fd.is_open() || (st.st_mode & kOthersBits) != 0) return false;
         const LockResult result = write_lock(fd.get(), st.st_mode);
         return result == LockResult::Held || result == LockResult::Released;
     }
@@ -309,11 +299,18 @@ std::filesystem::path shared_lock_path(const LockPlaces& places) {
 
 InstanceLock::InstanceLock(LockPlaces places) : places_(std::move(places)) {}
 
-std::vector<int> InstanceLock::hand_over() {
+std::vector<int> InstanceLock::descriptors() const {
     std::vector<int> held;
-    for (Descriptor* lock : {&lock_, &shared_lock_})
-        if (lock->is_open()) held.push_back(lock->release());
+    for (const Descriptor* lock : {&lock_, &shared_lock_})
+        if (lock->is_open()) held.push_back(lock->get());
     return held;
+}
+
+void InstanceLock::close_here() {
+    // The lock lives on in the copies: an open file's lock goes only with
+    // its last descriptor.
+    lock_.close();
+    shared_lock_.close();
 }
 
 bool InstanceLock::take() {
@@ -321,14 +318,18 @@ bool InstanceLock::take() {
     // The home folder decides first and always. Were another place tried
     // first, someone else could make our savers disagree: take its name, so
     // that one saver goes home, then free it, so that the next one does not.
-    Attempt home = lock_in(open_home_folder(places_.home).get(), home_lock_path(places_).filename().c_str());
+    // A home folder counts when nobody else may make things in it; a
+    // runtime folder only when it is private, as nobody else may then even
+    // open what we make there.
+    Attempt home =
+        lock_in(open_own_folder(places_.home, kOthersWriteBits).get(), home_lock_path(places_).filename().c_str());
     if (home.outcome == Outcome::Held) return false;
     if (home.outcome == Outcome::Taken) {
         lock_ = std::move(home.fd);
         path_ = home_lock_path(places_);
         return true;
     }
-    Attempt runtime = lock_in(open_runtime_folder(places_.runtime).get(), kRuntimeLockName);
+    Attempt runtime = lock_in(open_own_folder(places_.runtime, kOthersBits).get(), kRuntimeLockName);
     if (runtime.outcome == Outcome::Held) return false;
     const std::filesystem::path shared_path = shared_lock_path(places_);
     Attempt shared = lock_in(open_private_folder(shared_path.parent_path()).get(), kLockName);

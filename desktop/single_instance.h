@@ -57,11 +57,15 @@ public:
     // Where the lock that decides is; empty while none is taken.
     const std::filesystem::path& path() const { return path_; }
 
-    // Gives the descriptors of the locks taken away (none when no lock is
-    // taken): whoever holds them from now on holds the lock, and closes them
-    // (a DescriptorKeeper, say, so that this program holds no file of the
-    // lock's file system).
-    std::vector<int> hand_over();
+    // The descriptors of the locks taken (none when no lock is taken), still
+    // this object's: whoever has copies of them (a DescriptorKeeper, say, so
+    // that this program need hold no file of the lock's file system) holds
+    // the lock with them.
+    std::vector<int> descriptors() const;
+
+    // Closes this object's descriptors of the locks, once copies elsewhere
+    // hold the lock: a lock that nobody else holds is free after this.
+    void close_here();
 
 private:
     LockPlaces places_;

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "desktop/descriptor_keeper.h"
+#include "tests/support/open_files.h"
 
 namespace zelvo {
 namespace {
@@ -42,14 +43,6 @@ std::string contents_once(const fs::path& file, const std::string& wanted) {
     return text;
 }
 
-bool any_descriptor_on(const fs::path& file) {
-    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
-        std::error_code error;
-        if (fs::read_symlink(entry.path(), error) == file) return true;
-    }
-    return false;
-}
-
 TEST(DescriptorKeeper, ForwardsTheStandardStreamsWhetherTheProgramEndsOrIsKilled) {
     std::string pattern = (fs::temp_directory_path() / "zelvo-keeper-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -71,7 +64,7 @@ TEST(DescriptorKeeper, ForwardsTheStandardStreamsWhetherTheProgramEndsOrIsKilled
             std::printf("output\n");
             std::fflush(stdout);
             std::fprintf(stderr, "error\n");
-            const char held = !kept ? 'k' : any_descriptor_on(log) ? 'h' : 'n';
+            const char held = !kept ? 'k' : test::holds_open(log) ? 'h' : 'n';
             (void)!write(report[1], &held, 1);
             if (killed) {
                 for (;;) pause();
@@ -95,6 +88,45 @@ TEST(DescriptorKeeper, ForwardsTheStandardStreamsWhetherTheProgramEndsOrIsKilled
         }
     }
     fs::remove_all(folder);
+}
+
+// A keeper that cannot pass output on (the launcher's pipe is full, and
+// nobody reads it; a log on a file system that stalls holds it up the same
+// way) holds nothing the program needs: the end waits for it a moment, and
+// the program is gone long before the keeper.
+TEST(DescriptorKeeper, TheEndDoesNotWaitLongForAKeeperThatCannotEnd) {
+    constexpr std::size_t kWritten = 64 * 1024;
+    constexpr auto kEndLimit = std::chrono::seconds(3);
+    int launcher[2];
+    ASSERT_EQ(pipe(launcher), 0);
+    // A small pipe, that the keeper fills at once.
+    fcntl(launcher[1], F_SETPIPE_SZ, 4096);
+    const pid_t program = fork();
+    if (program == 0) {
+        close(launcher[0]);
+        dup2(launcher[1], STDOUT_FILENO);
+        close(launcher[1]);
+        DescriptorKeeper keeper;
+        if (!keeper.keep({}, DescriptorKeeper::Streams::Forward)) std::_Exit(2);
+        const std::string text(kWritten, 'x');
+        (void)!write(STDOUT_FILENO, text.data(), text.size());
+        keeper.end();
+        std::_Exit(0);
+    }
+    close(launcher[1]);
+    const auto deadline = std::chrono::steady_clock::now() + kEndLimit;
+    int status = 0;
+    pid_t ended = 0;
+    while ((ended = waitpid(program, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (ended == 0) {
+        kill(program, SIGKILL);
+        waitpid(program, nullptr, 0);
+    }
+    EXPECT_EQ(ended, program) << "the program waits for its keeper";
+    EXPECT_TRUE(ended == program && WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    // Now the keeper's writes fail, and it ends too.
+    close(launcher[0]);
 }
 
 }  // namespace

@@ -20,12 +20,16 @@ inline constexpr gid_t kOtherGroup = 65534;   // nogroup
 // Only root can act as another user.
 inline bool can_become_other_user() { return ::geteuid() == 0; }
 
-// A child process running as the other user. It runs `act` and answers with
-// the text `act` returns, then stays, keeping whatever it has open, until
-// this object goes; then it is killed. No wait for it is unbounded.
+// A child process running as the other user, or as this one where a test
+// needs a second holder of something rather than a second user. It runs
+// `act` and answers with the text `act` returns, then stays, keeping
+// whatever it has open, until this object goes; then it is killed. No wait
+// for it is unbounded.
 class OtherUserProcess {
 public:
-    explicit OtherUserProcess(const std::function<std::string()>& act) {
+    enum class As { OtherUser, ThisUser };
+
+    explicit OtherUserProcess(const std::function<std::string()>& act, As as = As::OtherUser) {
         int channel[2];
         if (::pipe(channel) != 0) {
             answer_ = "(no pipe)";
@@ -35,7 +39,9 @@ public:
         if (pid_ == 0) {
             ::close(channel[0]);
             std::string text = "(cannot become the other user)";
-            if (::setgroups(0, nullptr) == 0 && ::setgid(kOtherGroup) == 0 && ::setuid(kOtherUser) == 0) text = act();
+            if (as == As::ThisUser ||
+                (::setgroups(0, nullptr) == 0 && ::setgid(kOtherGroup) == 0 && ::setuid(kOtherUser) == 0))
+                text = act();
             (void)!::write(channel[1], text.data(), text.size());
             ::close(channel[1]);
             for (;;) ::pause();

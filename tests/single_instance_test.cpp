@@ -14,6 +14,7 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <thread>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,12 +22,14 @@
 #include "desktop/descriptor_keeper.h"
 #include "desktop/single_instance.h"
 #include "other_user.h"
+#include "tests/support/open_files.h"
 
 namespace zelvo {
 namespace {
 
 namespace fs = std::filesystem;
 
+using test::holds_open;
 using test::kOtherUser;
 
 // A fresh shared place and home folder for one test; environment variables
@@ -122,15 +125,6 @@ TEST_F(SingleInstance, EverySaverOfTheUserFindsTheSameLockWhateverItsEnvironment
     }
 }
 
-// Whether some descriptor of this process is open on `file`.
-bool holds_open(const fs::path& file) {
-    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
-        std::error_code error;
-        if (fs::read_symlink(entry.path(), error) == file) return true;
-    }
-    return false;
-}
-
 // Takes the lock as long as `limit` allows: a lock that its holder's end
 // frees shortly after it.
 bool takes_within(const LockPlaces& places, std::chrono::milliseconds limit) {
@@ -159,7 +153,9 @@ TEST_F(SingleInstance, ALockHandedToAKeeperIsHeldWithoutADescriptorHereAndFreeOn
         const fs::path taken = first.path();
         EXPECT_EQ(taken, at_home ? home_lock : runtime_lock_path(places));
         DescriptorKeeper keeper;
-        ASSERT_TRUE(keeper.keep(first.hand_over()));
+        ASSERT_TRUE(keeper.keep(first.descriptors()));
+        EXPECT_TRUE(holds_open(taken));   // until the lock closes its own
+        first.close_here();
         EXPECT_FALSE(holds_open(taken));
         EXPECT_FALSE(holds_open(shared_lock_path(places)));
         {
@@ -176,18 +172,40 @@ TEST_F(SingleInstance, ALockHandedToAKeeperIsHeldWithoutADescriptorHereAndFreeOn
     }
 }
 
+// Leaves this process no free descriptor, so that making a pipe fails.
+void use_up_descriptors(int any_open) {
+    constexpr rlim_t kFew = 256;
+    const rlimit few{kFew, kFew};
+    setrlimit(RLIMIT_NOFILE, &few);
+    while (fcntl(any_open, F_DUPFD, 0) >= 0) {
+    }
+}
+
+// Whoever holds the lock, it is free soon after its saver is killed. A
+// keeper that cannot be started leaves the lock with the saver.
 TEST_F(SingleInstance, TheLockOfAKilledSaverDoesNotBlock) {
-    for (const bool kept : {false, true}) {
-        SCOPED_TRACE(kept ? "held by a keeper" : "held by the saver");
+    enum class Holder { Saver, Keeper, SaverAfterAFailedKeeper };
+    const std::pair<Holder, const char*> holders[] = {{Holder::Saver, "held by the saver"},
+                                                      {Holder::Keeper, "held by a keeper"},
+                                                      {Holder::SaverAfterAFailedKeeper, "no keeper could start"}};
+    for (const auto& [holder, name] : holders) {
+        SCOPED_TRACE(name);
         int ready[2];
         ASSERT_EQ(pipe(ready), 0);
         const pid_t saver = fork();
         if (saver == 0) {
             InstanceLock lock(places);
-            const char taken = lock.take() ? 'y' : 'n';
+            bool taken = lock.take();
             DescriptorKeeper keeper;
-            if (kept) keeper.keep(lock.hand_over());
-            (void)!write(ready[1], &taken, 1);
+            if (holder == Holder::Keeper) {
+                taken = taken && keeper.keep(lock.descriptors());
+                if (taken) lock.close_here();
+            } else if (holder == Holder::SaverAfterAFailedKeeper) {
+                use_up_descriptors(ready[1]);
+                taken = taken && !keeper.keep(lock.descriptors());
+            }
+            const char answer = taken ? 'y' : 'n';
+            (void)!write(ready[1], &answer, 1);
             for (;;) pause();
         }
         char taken = 0;
@@ -499,40 +517,14 @@ int savers_running_at_once(const LockPlaces& places, int count, int& answers) {
     return running;
 }
 
-// A process that keeps a lock of its own on a file until it is killed.
-class LockKeeper {
-public:
-    LockKeeper(const fs::path& file, short type) {
-        int ready[2];
-        if (pipe(ready) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(ready[0]);
-            struct flock lock {};
-            lock.l_type = type;
-            lock.l_whence = SEEK_SET;
-            const int fd = open(file.c_str(), type == F_RDLCK ? O_RDONLY : O_RDWR);
-            const char held = fd >= 0 && fcntl(fd, F_OFD_SETLK, &lock) == 0 ? 'y' : 'n';
-            (void)!write(ready[1], &held, 1);
-            for (;;) pause();
-        }
-        close(ready[1]);
-        pollfd p{ready[0], POLLIN, 0};
-        char held = 0;
-        held_ = pid_ > 0 && poll(&p, 1, 10000) > 0 && read(ready[0], &held, 1) == 1 && held == 'y';
-        close(ready[0]);
-    }
-    ~LockKeeper() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-    }
-    bool held() const { return held_; }
-
-private:
-    pid_t pid_ = -1;
-    bool held_ = false;
-};
+// Takes a lock of `type` on `file` that stays for as long as this process.
+std::string lock_for_good(const fs::path& file, short type) {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    const int fd = open(file.c_str(), type == F_RDLCK ? O_RDONLY : O_RDWR);
+    return fd >= 0 && fcntl(fd, F_OFD_SETLK, &lock) == 0 ? "held" : error_text();
+}
 
 // Savers started at the same moment meet a missing lock file, one that
 // others may open and that any of them may replace, or one on which someone
@@ -551,10 +543,11 @@ TEST_F(SingleInstance, OfManySaversStartingAtOnceExactlyOneRuns) {
                 std::ofstream(home_lock) << "";
                 fs::permissions(home_lock, static_cast<fs::perms>(0644), fs::perm_options::replace);
             }
-            std::optional<LockKeeper> keeper;
+            // A process of its own, as a lock of this kind is no saver's.
+            std::optional<test::OtherUserProcess> keeper;
             if (meets == Meets::SomeoneElsesReadLock) {
-                keeper.emplace(home_lock, F_RDLCK);
-                ASSERT_TRUE(keeper->held());
+                keeper.emplace([&] { return lock_for_good(home_lock, F_RDLCK); }, test::OtherUserProcess::As::ThisUser);
+                ASSERT_EQ(keeper->answer(), "held");
             }
             int answers = 0;
             EXPECT_EQ(savers_running_at_once(places, kSavers, answers), 1);
@@ -694,40 +687,32 @@ TEST_F(SingleInstance, SaversWithDifferentRuntimeFoldersStillAgree) {
     EXPECT_FALSE(second.take());
 }
 
-TEST(SingleInstancePlaces, ComeFromTheUserAloneUnlessATestNamesAPlaceForBoth) {
-    const char* old = std::getenv("ZELVO3_TEST_LOCK_BASE");
-    const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
-    unsetenv("ZELVO3_TEST_LOCK_BASE");
+// Where the locks live, from the environment; the fixture restores it.
+class SingleInstancePlaces : public SingleInstance {};
+
+TEST_F(SingleInstancePlaces, ComeFromTheUserAloneUnlessATestNamesAPlaceForBoth) {
+    set_env("ZELVO3_TEST_LOCK_BASE", std::nullopt);
     EXPECT_EQ(shared_lock_path(), fs::path("/tmp") / ("zelvo3-" + std::to_string(getuid())) / "saver.lock");
     EXPECT_EQ(home_lock_path().parent_path(), default_lock_places().home);
     EXPECT_FALSE(default_lock_places().home.empty());
-    setenv("ZELVO3_TEST_LOCK_BASE", "relative", 1);   // only an absolute path counts
+    set_env("ZELVO3_TEST_LOCK_BASE", "relative");   // only an absolute path counts
     EXPECT_EQ(default_lock_places().shared, fs::path("/tmp"));
-    setenv("ZELVO3_TEST_LOCK_BASE", "/some/base", 1);
+    set_env("ZELVO3_TEST_LOCK_BASE", "/some/base");
     EXPECT_EQ(default_lock_places().shared, fs::path("/some/base"));
     EXPECT_EQ(default_lock_places().home, fs::path("/some/base"));
-    saved ? setenv("ZELVO3_TEST_LOCK_BASE", saved->c_str(), 1) : unsetenv("ZELVO3_TEST_LOCK_BASE");
 }
 
-TEST(SingleInstancePlaces, TheRuntimeFolderIsXdgRuntimeDirWhenItIsAnAbsolutePath) {
-    const auto saved_value = [](const char* name) {
-        const char* old = std::getenv(name);
-        return old ? std::optional<std::string>(old) : std::nullopt;
-    };
-    const std::optional<std::string> saved = saved_value("XDG_RUNTIME_DIR");
-    const std::optional<std::string> saved_base = saved_value("ZELVO3_TEST_LOCK_BASE");
-    const std::pair<std::optional<std::string>, fs::path> cases[] = {
+TEST_F(SingleInstancePlaces, TheRuntimeFolderIsXdgRuntimeDirWhenItIsAnAbsolutePath) {
+    const std::pair<std::optional<fs::path>, fs::path> cases[] = {
         {"/run/user/1000", "/run/user/1000"}, {"run/user", ""}, {"", ""}, {std::nullopt, ""}};
     for (const char* test_base : {"", "/some/base"}) {
-        setenv("ZELVO3_TEST_LOCK_BASE", test_base, 1);
+        set_env("ZELVO3_TEST_LOCK_BASE", test_base);
         for (const auto& [value, expected] : cases) {
-            value ? setenv("XDG_RUNTIME_DIR", value->c_str(), 1) : unsetenv("XDG_RUNTIME_DIR");
+            set_env("XDG_RUNTIME_DIR", value);
             EXPECT_EQ(default_lock_places().runtime, expected) << value.value_or("(unset)") << " " << test_base;
         }
     }
     EXPECT_EQ(runtime_lock_path({"/tmp", "/home/someone", "/run/user/1000"}), fs::path("/run/user/1000/zelvo3-saver.lock"));
-    saved ? setenv("XDG_RUNTIME_DIR", saved->c_str(), 1) : unsetenv("XDG_RUNTIME_DIR");
-    saved_base ? setenv("ZELVO3_TEST_LOCK_BASE", saved_base->c_str(), 1) : unsetenv("ZELVO3_TEST_LOCK_BASE");
 }
 
 }  // namespace

@@ -8,8 +8,10 @@
 # file from a moment after the start, the keyboard and the pointer are free
 # and the screen uncovered within a second of the fourth key, of Return in
 # the box that reports an unreadable settings file, of a SIGTERM and of a
-# SIGKILL; once the file system answers again, the saver is gone, its lock
-# free for the next one, and the box's failure in the log. While it runs,
+# SIGKILL, and the saver itself has ended with its status a moment later,
+# while its keeper still waits for the file system; once that answers
+# again, the keeper is gone too, the lock free for the next saver, and the
+# box's failure in the log. While it runs,
 # the saver holds no file in the home folder at all, and a second saver
 # still refuses to start.
 source "$(dirname "$0")/harness.sh" "$@"
@@ -50,6 +52,9 @@ start_saver_logging_home() {
     sleep 0.5
 }
 
+# The keeper of saver $1, the one process the saver starts.
+keeper_of() { pgrep -P "$1" | head -n 1; }
+
 # The files of the mount that process $1 holds open.
 files_on_mount() { ls -l "/proc/$1/fd" 2>/dev/null | grep -c " -> $MOUNT/"; }
 
@@ -77,6 +82,8 @@ for ending in keys:0 box:1 TERM:143 KILL:137; do
             [ "$("$GRAB_PROBE" | xargs)" = "keyboard pointer" ]
     fi
     check "[$how] the saver holds no file in the home folder" [ "$(files_on_mount "$saver")" = 0 ]
+    keeper=$(keeper_of "$saver")
+    check "[$how] the saver has a keeper" [ -n "$keeper" ]
     if [ "$how" = keys ]; then
         launch /s
         check_ends "$E2E_PID" 0 "[$how] a second saver refuses to start"
@@ -90,10 +97,16 @@ for ending in keys:0 box:1 TERM:143 KILL:137; do
     esac
     check "[$how] with the home folder stalling, the grab is free within a second" grab_free_within_a_second
     check "[$how] and no window covers the screen" saver_window_gone "$SIZE"
+    E2E_END_TIMEOUT=2 check_ends "$saver" "$status" "[$how] and the saver has gone within two seconds"
+    if [ -n "$keeper" ]; then
+        check "[$how] while its keeper waits for the home folder" running "$keeper"
+    fi
 
     rm -f "$GATE"
-    check_ends "$saver" "$status" "[$how] once the home folder answers, the saver has gone"
-    check "[$how] and its lock is free" lock_free
+    if [ -n "$keeper" ]; then
+        check "[$how] once the home folder answers, the keeper has gone" ends_within "$keeper" "$E2E_END_TIMEOUT"
+    fi
+    check "[$how] and the saver's lock is free" lock_free
     if [ "$how" = box ]; then
         check "[$how] the failure reached the launcher's log at home, once" \
             [ "$(grep -c "^Zelvo3: Cannot read the settings file" "$BACKING/session.log")" = 1 ]
