@@ -5,7 +5,8 @@
 #include <sys/socket.h>
 
 #include <csignal>
-#include <initializer_list>
+
+#include "process/launch.h"
 
 namespace zelvo {
 
@@ -37,14 +38,7 @@ void hang_up_display() {
 void hang_up_display_on_ending_signals() {
     if (!fl_display) return;
     display_fd = ConnectionNumber(fl_display);
-    struct sigaction action {};
-    action.sa_handler = &on_ending_signal;
-    action.sa_flags = SA_RESETHAND;
-    sigemptyset(&action.sa_mask);
-    // Those that end a program by default and that a user, a session or a
-    // launcher sends.
-    for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM})
-        ::sigaction(signal, &action, nullptr);
+    handle_ending_signals(&on_ending_signal);
 }
 
 }  // namespace zelvo

@@ -13,7 +13,8 @@ namespace zelvo {
 void hang_up_display();
 
 // From now on, a signal that ends the program hangs up the display first
-// and then ends the program as the signal would have.
+// and then ends the program as the signal would have. Signals that the
+// launcher ignores stay ignored.
 void hang_up_display_on_ending_signals();
 
 }  // namespace zelvo

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "desktop/monotonic_clock.h"
+#include "process/monotonic_clock.h"
 
 namespace zelvo {
 

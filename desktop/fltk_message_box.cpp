@@ -16,7 +16,7 @@
 #include "desktop/fltk_input_grab.h"
 #include "desktop/fltk_bounded_wait.h"
 #include "desktop/fltk_program_window.h"
-#include "desktop/message_box_layout.h"
+#include "window_rules/message_box_layout.h"
 #include "engine/platform.h"
 
 namespace zelvo {

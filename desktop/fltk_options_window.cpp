@@ -21,7 +21,7 @@
 #include "desktop/fltk_caption_frame.h"
 #include "desktop/fltk_message_box.h"
 #include "desktop/fltk_program_window.h"
-#include "desktop/log_line.h"
+#include "process/log_line.h"
 #include "engine/platform.h"
 #include "options/options_logic.h"
 #include "sprites/holder.h"
@@ -30,8 +30,7 @@ namespace zelvo {
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
-constexpr int px(int twips) { return twips / kTwipsPerPixel; }
+constexpr int px(int twips) { return twips / static_cast<int>(kTwipsPerPixel); }
 
 // The client area below the menu bar, in twips, and where it stands on the screen.
 constexpr int kClientWidth = 4695;

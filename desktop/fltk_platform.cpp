@@ -20,8 +20,8 @@
 #include "desktop/fltk_saver_view.h"
 #include "desktop/fltk_screen_follower.h"
 #include "desktop/fltk_stay_on_top.h"
-#include "desktop/log_line.h"
-#include "desktop/monotonic_clock.h"
+#include "process/log_line.h"
+#include "process/monotonic_clock.h"
 #include "engine/saver_window.h"
 #include "engine/settings.h"
 

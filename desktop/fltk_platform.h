@@ -8,9 +8,9 @@
 
 #include <FL/Fl_Window.H>
 
-#include "desktop/descriptor_keeper.h"
-#include "desktop/seeded_random.h"
-#include "desktop/single_instance.h"
+#include "process/descriptor_keeper.h"
+#include "process/seeded_random.h"
+#include "process/single_instance.h"
 #include "engine/platform.h"
 
 namespace zelvo {

@@ -7,6 +7,7 @@
 #include <cerrno>   // the name the program was started as
 
 #include "desktop/window_hints.h"
+#include "process/program_name.h"
 #include "engine/platform.h"
 
 namespace zelvo {
@@ -57,11 +58,11 @@ void class_before_show(Fl_Window& window) {
     // The toolkit writes one string as both parts, which is right for the
     // program under its usual name; class_after_show puts in the name it was
     // started as.
-    window.xclass(kProgramClass);
+    window.xclass(kProgramName);
 }
 
 void class_after_show(Fl_Window& window) {
-    XClassHint hint{program_invocation_short_name, const_cast<char*>(kProgramClass)};
+    XClassHint hint{program_invocation_short_name, const_cast<char*>(kProgramName)};
     XSetClassHint(fl_display, fl_xid(&window), &hint);
 }
 

@@ -2,7 +2,7 @@
 
 #include <FL/Fl.H>
 
-#include "desktop/monotonic_clock.h"
+#include "process/monotonic_clock.h"
 
 namespace zelvo {
 

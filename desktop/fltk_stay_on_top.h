@@ -9,7 +9,7 @@
 
 #include <unordered_map>
 
-#include "desktop/raise_limiter.h"
+#include "window_rules/raise_limiter.h"
 
 namespace zelvo {
 

@@ -1,13 +1,10 @@
 // What the program tells a window manager about its windows, apart from
-// the toolkit: its class, and the decorations of a window of fixed size.
+// the toolkit and the class: the decorations of a window of fixed size.
 #pragma once
 
 #include <array>
 
 namespace zelvo {
-
-// The program's class on the desktop, and its name as the log line's prefix.
-inline constexpr const char* kProgramClass = "Zelvo3";
 
 // The Motif window manager hints, the one form of "which buttons" that most
 // window managers read: flags, functions, decorations, input mode, status.

@@ -1,6 +1,6 @@
 #include "engine/settings.h"
 
-#include "engine/file_descriptor.h"
+#include "process/file_descriptor.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/platform.h"
+#include "sprites/twips.h"
 
 namespace zelvo {
 
@@ -49,8 +50,8 @@ public:
     float window_top() override { return 0.0f; }
     float window_width() override { return screen_width(); }
     float window_height() override { return screen_height(); }
-    float screen_width() override { return 15.0f * static_cast<float>(config_.screen_width_px); }
-    float screen_height() override { return 15.0f * static_cast<float>(config_.screen_height_px); }
+    float screen_width() override { return twips_from_pixels(config_.screen_width_px); }
+    float screen_height() override { return twips_from_pixels(config_.screen_height_px); }
     void message_box(const std::string& text) override { messages_.push_back(text); }
     [[noreturn]] void end_program(int status, EndCause cause) override;
     bool another_instance_running() override { return another_instance_; }

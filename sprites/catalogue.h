@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-namespace zelvo {
+#include "sprites/twips.h"
 
-constexpr float kTwipsPerPixel = 15.0f;
+namespace zelvo {
 
 enum class HolderKind { Picture, Label, Cursor };
 

@@ -17,7 +17,8 @@
 #include <thread>
 #include <unistd.h>
 
-#include "desktop/descriptor_keeper.h"
+#include "process/descriptor_keeper.h"
+#include "tests/support/fork_flushed.h"
 #include "tests/support/open_files.h"
 
 namespace zelvo {
@@ -53,7 +54,7 @@ TEST(DescriptorKeeper, ForwardsTheStandardStreamsWhetherTheProgramEndsOrIsKilled
         int report[2];
         ASSERT_EQ(pipe(report), 0);
         // A program of its own, whose streams go to a launcher's log.
-        const pid_t program = fork();
+        const pid_t program = test::fork_flushed();
         if (program == 0) {
             const int file = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
             dup2(file, STDOUT_FILENO);
@@ -101,7 +102,7 @@ TEST(DescriptorKeeper, TheEndDoesNotWaitLongForAKeeperThatCannotEnd) {
     ASSERT_EQ(pipe(launcher), 0);
     // A small pipe, that the keeper fills at once.
     fcntl(launcher[1], F_SETPIPE_SZ, 4096);
-    const pid_t program = fork();
+    const pid_t program = test::fork_flushed();
     if (program == 0) {
         close(launcher[0]);
         dup2(launcher[1], STDOUT_FILENO);

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "desktop/message_box_layout.h"
+#include "window_rules/message_box_layout.h"
 
 namespace {
 

@@ -12,6 +12,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/fork_flushed.h"
+
 namespace zelvo::test {
 
 inline constexpr uid_t kOtherUser = 65534;    // nobody
@@ -35,7 +37,7 @@ public:
             answer_ = "(no pipe)";
             return;
         }
-        pid_ = ::fork();
+        pid_ = fork_flushed();
         if (pid_ == 0) {
             ::close(channel[0]);
             std::string text = "(cannot become the other user)";

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "desktop/seeded_random.h"
+#include "process/seeded_random.h"
 
 namespace zelvo {
 namespace {

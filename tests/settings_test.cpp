@@ -21,6 +21,7 @@
 
 #include "engine/settings.h"
 #include "other_user.h"
+#include "tests/support/fork_flushed.h"
 
 namespace zelvo {
 namespace {
@@ -120,7 +121,7 @@ TEST_F(SettingsFile, AFileThatCannotBeReadNamesThePathAndTheReason) {
 std::optional<std::string> read_outcome_within(const fs::path& path, int timeout_ms) {
     int channel[2];
     if (pipe(channel) != 0) return std::nullopt;
-    const pid_t child = fork();
+    const pid_t child = test::fork_flushed();
     if (child == 0) {
         close(channel[0]);
         std::string outcome;

@@ -19,9 +19,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "desktop/descriptor_keeper.h"
-#include "desktop/single_instance.h"
+#include "process/descriptor_keeper.h"
+#include "process/single_instance.h"
 #include "other_user.h"
+#include "tests/support/fork_flushed.h"
 #include "tests/support/open_files.h"
 
 namespace zelvo {
@@ -192,7 +193,7 @@ TEST_F(SingleInstance, TheLockOfAKilledSaverDoesNotBlock) {
         SCOPED_TRACE(name);
         int ready[2];
         ASSERT_EQ(pipe(ready), 0);
-        const pid_t saver = fork();
+        const pid_t saver = test::fork_flushed();
         if (saver == 0) {
             InstanceLock lock(places);
             bool taken = lock.take();
@@ -486,7 +487,7 @@ int savers_running_at_once(const LockPlaces& places, int count, int& answers) {
     if (pipe(go) != 0 || pipe(results) != 0 || pipe(end) != 0) return -1;
     std::vector<pid_t> savers;
     for (int i = 0; i < count; ++i) {
-        const pid_t saver = fork();
+        const pid_t saver = test::fork_flushed();
         if (saver == 0) {
             close(go[1]);
             close(results[0]);

@@ -2,8 +2,8 @@
 // itself, what the fixed windows tell a window manager, and the log line.
 #include <gtest/gtest.h>
 
-#include "desktop/log_line.h"
-#include "desktop/raise_limiter.h"
+#include "process/log_line.h"
+#include "window_rules/raise_limiter.h"
 #include "desktop/window_hints.h"
 
 namespace zelvo {

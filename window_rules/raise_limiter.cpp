@@ -1,4 +1,4 @@
-#include "desktop/raise_limiter.h"
+#include "window_rules/raise_limiter.h"
 
 namespace zelvo {
 

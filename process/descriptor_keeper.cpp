@@ -1,4 +1,4 @@
-#include "desktop/descriptor_keeper.h"
+#include "process/descriptor_keeper.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "desktop/monotonic_clock.h"
+#include "process/monotonic_clock.h"
 
 namespace zelvo {
 

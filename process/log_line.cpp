@@ -1,8 +1,8 @@
-#include "desktop/log_line.h"
+#include "process/log_line.h"
 
 #include <cstdio>
 
-#include "desktop/window_hints.h"
+#include "process/program_name.h"
 
 namespace zelvo {
 
@@ -10,7 +10,7 @@ std::string log_line(std::string_view text) {
     // A break of either convention, or a blank line, is one blank; one at
     // the end leaves none.
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
-    std::string line = std::string(kProgramClass) + ": ";
+    std::string line = std::string(kProgramName) + ": ";
     bool in_break = false;
     for (const char c : text) {
         const bool is_break = c == '\n' || c == '\r';

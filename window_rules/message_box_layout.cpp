@@ -1,4 +1,4 @@
-#include "desktop/message_box_layout.h"
+#include "window_rules/message_box_layout.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "engine/file_descriptor.h"
+#include "process/file_descriptor.h"
 
 namespace zelvo {
 

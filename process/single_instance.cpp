@@ -1,4 +1,4 @@
-#include "desktop/single_instance.h"
+#include "process/single_instance.h"
 
 #include <array>
 #include <cerrno>
