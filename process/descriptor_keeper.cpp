@@ -1,8 +1,12 @@
 #include "process/descriptor_keeper.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,7 +17,9 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <initializer_list>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -23,7 +29,6 @@ namespace zelvo {
 
 namespace {
 
-constexpr unsigned kLastDescriptor = ~0U;
 constexpr int kStandardStreams = 3;
 constexpr int kOutput = 1;
 constexpr int kErrors = 2;
@@ -33,6 +38,15 @@ constexpr std::size_t kChunk = 4096;
 // program does not wait for.
 constexpr std::chrono::milliseconds kKeeperEndLimit{1000};
 constexpr int kKeeperLookMs = 10;
+// How long a keeper whose program has ended goes on passing on what is left
+// of its output, to a launcher that may not be reading it; the rest is
+// dropped.
+constexpr std::chrono::milliseconds kLeftoverLimit{3000};
+// The longest a single write to the launcher's streams may hold the keeper:
+// a stopped terminal may take less than a write brings.
+constexpr std::chrono::milliseconds kWriteLimit{250};
+// Where nothing says how many descriptors a process may have.
+constexpr long kDescriptorsAtMost = 1 << 20;
 
 // The pipes between this program and its keeper.
 struct Pipe {
@@ -50,6 +64,42 @@ struct Pipe {
     }
 };
 
+// The open descriptors of this process, from the kernel's own list; empty
+// where there is none to read.
+std::vector<int> open_descriptors() {
+    std::vector<int> open;
+    DIR* listing = ::opendir("/proc/self/fd");
+    if (!listing) return open;
+    const int own = ::dirfd(listing);
+    while (const dirent* entry = ::readdir(listing)) {
+        char* end = nullptr;
+        const long fd = std::strtol(entry->d_name, &end, 10);
+        if (end != entry->d_name && *end == '\0' && fd != own) open.push_back(static_cast<int>(fd));
+    }
+    ::closedir(listing);
+    return open;
+}
+
+// Closes every descriptor from `from` up to `to`, both included. A kernel
+// without close_range (before 5.9), or one that refuses it, has them
+// closed one by one: those that the kernel lists as open, or, where it
+// lists none, every number up to the limit.
+void close_span(int from, int to) {
+    if (from > to) return;
+    if (::close_range(static_cast<unsigned>(from), static_cast<unsigned>(to), 0) == 0) return;
+    bool listed = false;
+    for (const int fd : open_descriptors()) {
+        listed = true;
+        if (fd >= from && fd <= to) ::close(fd);
+    }
+    if (listed) return;
+    rlimit limit{};
+    long last = kDescriptorsAtMost;
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        last = std::min<long>(last, static_cast<long>(limit.rlim_cur) - 1);
+    for (long fd = from; fd <= std::min<long>(to, last); ++fd) ::close(static_cast<int>(fd));
+}
+
 // Closes every descriptor but those in `kept`, the standard streams last:
 // the display connection must never be held while a close waits.
 void close_all_but(std::vector<int> kept) {
@@ -57,64 +107,145 @@ void close_all_but(std::vector<int> kept) {
     int from = kStandardStreams;
     for (const int fd : kept) {
         if (fd < from) continue;
-        if (fd > from) ::close_range(static_cast<unsigned>(from), static_cast<unsigned>(fd) - 1, 0);
+        close_span(from, fd - 1);
         from = fd + 1;
     }
-    ::close_range(static_cast<unsigned>(from), kLastDescriptor, 0);
+    close_span(from, INT_MAX);
     for (int stream = 0; stream < kStandardStreams; ++stream)
         if (std::find(kept.begin(), kept.end(), stream) == kept.end()) ::close(stream);
 }
 
-void write_all(int fd, const char* data, ssize_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, static_cast<std::size_t>(size));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;   // nowhere to go: dropped
-        data += n;
-        size -= n;
+// Watches for the program's end besides the life line: a descriptor of the
+// process that becomes readable as it ends; -1 where the kernel has none
+// (before 5.3), or the program has gone already.
+int watch_program(pid_t program) {
+    // Through syscall(): this C library declares pidfd_open for C alone.
+    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, program, 0));
+    if (pidfd >= 0 && ::getppid() != program) {
+        ::close(pidfd);
+        return -1;
     }
+    return pidfd;
 }
 
-// Passes on what is in `from` to `to`; false at its end.
-bool forward(int from, int to) {
-    char buffer[kChunk];
-    const ssize_t n = ::read(from, buffer, sizeof buffer);
-    if (n < 0) return errno == EINTR || errno == EAGAIN;
-    if (n == 0) return false;
-    write_all(to, buffer, n);
-    return true;
+void on_write_limit(int) {}
+
+// Writes to one of the launcher's streams without ever being held by it
+// for longer than `limit`: a timer's signal breaks off a write that waits.
+// Returns what was written, 0 when nothing could be yet, and -1 when the
+// stream leads nowhere any more.
+ssize_t write_within(int fd, const char* data, std::size_t size, std::chrono::milliseconds limit) {
+    itimerval timer{};
+    timer.it_value.tv_sec = static_cast<time_t>(limit.count() / 1000);
+    timer.it_value.tv_usec = static_cast<suseconds_t>(limit.count() % 1000 * 1000);
+    ::setitimer(ITIMER_REAL, &timer, nullptr);
+    const ssize_t n = ::write(fd, data, std::min(size, static_cast<std::size_t>(PIPE_BUF)));
+    const int error = errno;
+    timer = {};
+    ::setitimer(ITIMER_REAL, &timer, nullptr);
+    if (n >= 0) return n;
+    return error == EINTR || error == EAGAIN ? 0 : -1;
 }
+
+// One of the program's streams on its way to the launcher's.
+struct Passage {
+    int from = -1;       // the pipe from the program; -1 at its end
+    int to = -1;         // the launcher's stream; -1 once it leads nowhere
+    std::string pending;
+
+    // Takes in what the program wrote.
+    void take() {
+        char buffer[kChunk];
+        const ssize_t n = ::read(from, buffer, sizeof buffer);
+        if (n > 0) {
+            if (to >= 0) pending.append(buffer, static_cast<std::size_t>(n));
+        } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+            ::close(std::exchange(from, -1));
+        }
+    }
+    // Passes on some of what is pending.
+    void give(std::chrono::milliseconds limit) {
+        const ssize_t n = write_within(to, pending.data(), pending.size(), limit);
+        if (n < 0) {
+            // A closed pipe, a full disk, a file past its size limit: what
+            // is left is dropped.
+            to = -1;
+            pending.clear();
+        } else {
+            pending.erase(0, static_cast<std::size_t>(n));
+        }
+    }
+    bool done() const { return to < 0 || (from < 0 && pending.empty()); }
+};
 
 // The keeper. It ends when the life line closes (this program ended it, or
-// ended), after passing on what is still in the pipes, and only then: a
-// signal sent to the whole process group (a terminal's interrupt, a
-// session's hangup) ends the program, which takes the keeper with it.
-[[noreturn]] void run_keeper(std::vector<int> kept, int life_line, int output, int errors) {
-    for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGTSTP,
-                             SIGTTIN, SIGTTOU})
+// ended) or the program is seen to end, and only then: a signal sent to the
+// whole process group (a terminal's interrupt, a session's hangup) ends the
+// program, which takes the keeper with it. At its end it lets go of the
+// files it holds first, so that nothing it passes on can hold the lock,
+// and then passes on what is left, for a while at most.
+[[noreturn]] void run_keeper(std::vector<int> held, int life_line, int program_end, std::array<Passage, 2> streams) {
+    for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGPIPE, SIGTSTP, SIGTTIN, SIGTTOU,
+                             SIGXFSZ})
         ::signal(signal, SIG_IGN);
-    const bool forwarding = output >= 0;
-    kept.insert(kept.end(), {life_line, output, errors, forwarding ? kOutput : -1, forwarding ? kErrors : -1});
+    struct sigaction breaks_off {};
+    breaks_off.sa_handler = &on_write_limit;   // without SA_RESTART: a write it interrupts returns
+    sigemptyset(&breaks_off.sa_mask);
+    ::sigaction(SIGALRM, &breaks_off, nullptr);
+    sigset_t alarm;
+    sigemptyset(&alarm);
+    sigaddset(&alarm, SIGALRM);
+    ::sigprocmask(SIG_UNBLOCK, &alarm, nullptr);
+
+    std::vector<int> kept = held;
+    kept.insert(kept.end(), {life_line, program_end});
+    for (const Passage& stream : streams) kept.insert(kept.end(), {stream.from, stream.to});
     close_all_but(std::move(kept));
-    std::array<pollfd, 3> watched{{{life_line, POLLIN, 0}, {output, POLLIN, 0}, {errors, POLLIN, 0}}};
-    const std::array<int, 3> to{-1, kOutput, kErrors};
-    for (;;) {
+
+    for (bool ended = false; !ended;) {
+        std::array<pollfd, 4> watched{{{life_line, POLLIN, 0}, {program_end, POLLIN, 0}}};
+        for (std::size_t i = 0; i < streams.size(); ++i) {
+            Passage& stream = streams[i];
+            // One piece at a time: what the launcher does not take stays
+            // in the pipe, where the program's writes find no room and are
+            // dropped rather than wait.
+            if (!stream.pending.empty()) watched[2 + i] = {stream.to, POLLOUT, 0};
+            else watched[2 + i] = {stream.from, POLLIN, 0};
+        }
         if (::poll(watched.data(), watched.size(), -1) < 0) {
             if (errno == EINTR) continue;
             break;
         }
-        if (watched[0].revents != 0) break;   // nothing but its end ever comes down the life line
-        for (std::size_t i = 1; i < watched.size(); ++i)
-            if (watched[i].revents != 0 && !forward(watched[i].fd, to[i])) watched[i].fd = -1;
+        ended = watched[0].revents != 0 || watched[1].revents != 0;
+        for (std::size_t i = 0; i < streams.size(); ++i) {
+            if (watched[2 + i].fd < 0 || watched[2 + i].revents == 0) continue;
+            if (streams[i].pending.empty()) streams[i].take();
+            else streams[i].give(kWriteLimit);
+        }
     }
-    // What was written before the end.
-    for (std::size_t i = 1; i < watched.size(); ++i) {
-        if (watched[i].fd < 0) continue;
-        ::fcntl(watched[i].fd, F_SETFL, O_NONBLOCK);
-        char buffer[kChunk];
-        for (ssize_t n; (n = ::read(watched[i].fd, buffer, sizeof buffer)) > 0;) write_all(to[i], buffer, n);
+
+    // The lock goes first; its closing may wait for its file system, here
+    // alone.
+    for (const int fd : held) ::close(fd);
+    // What the program wrote before its end, for a while at most.
+    const std::int64_t deadline = monotonic_now_us() + std::chrono::microseconds(kLeftoverLimit).count();
+    for (Passage& stream : streams) {
+        if (stream.from < 0) continue;
+        ::fcntl(stream.from, F_SETFL, O_NONBLOCK);
+        while (stream.from >= 0 && stream.to >= 0 && stream.pending.size() < kChunk * 16) {
+            const std::size_t before = stream.pending.size();
+            stream.take();
+            if (stream.pending.size() == before) break;
+        }
     }
-    // The files go with the keeper; their closing may wait, here alone.
+    for (Passage& stream : streams) {
+        for (std::int64_t left; !stream.pending.empty() && stream.to >= 0 &&
+                                (left = deadline - monotonic_now_us()) > 0;) {
+            pollfd room{stream.to, POLLOUT, 0};
+            const int wait_ms = static_cast<int>(std::min<std::int64_t>(left / 1000 + 1, kWriteLimit.count()));
+            if (::poll(&room, 1, wait_ms) > 0) stream.give(std::chrono::milliseconds(wait_ms));
+        }
+    }
     ::_exit(0);
 }
 
@@ -126,7 +257,6 @@ void wait_for(pid_t pid, std::chrono::milliseconds limit) {
         constexpr std::int64_t kUsPerMs = 1000;
         return static_cast<int>(std::max<std::int64_t>(0, (deadline - monotonic_now_us() + kUsPerMs - 1) / kUsPerMs));
     };
-    // Through syscall(): this C library declares pidfd_open for C alone.
     if (const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); pidfd >= 0) {
         pollfd ended{pidfd, POLLIN, 0};
         while (::poll(&ended, 1, left_ms()) < 0 && errno == EINTR) {
@@ -150,21 +280,30 @@ bool DescriptorKeeper::keep(const std::vector<int>& fds, Streams streams) {
     if (keeping()) return false;
     const bool forwarding = streams == Streams::Forward;
     Pipe life_line, output, errors;
-    if (!life_line.open(O_CLOEXEC) ||
-        (forwarding && (!output.open(O_CLOEXEC) || !errors.open(O_CLOEXEC)))) {
+    const auto close_pipes = [&] {
         life_line.close();
         output.close();
         errors.close();
+    };
+    if (!life_line.open(O_CLOEXEC) ||
+        (forwarding && (!output.open(O_CLOEXEC) || !errors.open(O_CLOEXEC)))) {
+        close_pipes();
         return false;
     }
     std::fflush(nullptr);   // what is buffered goes out the old way
+    const pid_t program = ::getpid();
     const pid_t pid = ::fork();
-    if (pid == 0) run_keeper(fds, life_line.read, output.read, errors.read);
+    if (pid == 0) {
+        // Its copies of the ends this program writes to, by name: a keeper
+        // holding one would wait for its own end.
+        for (int* end : {&life_line.write, &output.write, &errors.write})
+            if (*end >= 0) ::close(std::exchange(*end, -1));
+        run_keeper(fds, life_line.read, watch_program(program),
+                   {Passage{output.read, forwarding ? kOutput : -1, {}}, Passage{errors.read, forwarding ? kErrors : -1, {}}});
+    }
     ::close(std::exchange(life_line.read, -1));
     if (pid < 0) {
-        life_line.close();
-        output.close();
-        errors.close();
+        close_pipes();
         return false;
     }
     pid_ = pid;
@@ -180,9 +319,9 @@ bool DescriptorKeeper::keep(const std::vector<int>& fds, Streams streams) {
         // display is hung up, when nothing may wait for a file.
         nothing_ = open_nothing();
         if (nothing_ >= 0) ::dup2(nothing_, 0);
-        output.close();
-        errors.close();
     }
+    output.close();
+    errors.close();
     return true;
 }
 

@@ -4,7 +4,8 @@
 // the kernel lets go of any of its connections, the display's included:
 // even a killed saver would hold the grabbed screen until the file system
 // answered. The keeper holds such files instead, and ends with this
-// program, however it ends; what waits then is the keeper alone.
+// program, however it ends; what waits then is the keeper alone. It holds
+// nothing else of this program's, whatever descriptors it was born with.
 #pragma once
 
 #include <sys/types.h>
@@ -33,11 +34,12 @@ public:
     // and everything is as it was.
     bool keep(const std::vector<int>& fds, Streams streams = Streams::Stay);
 
-    // Lets the keeper go and waits until it has passed on what this program
-    // wrote and gone, with the files it held, for a second at most: a keeper
-    // whose file system stalls goes on passing on what is left and lets go
-    // of its files once the file system answers, without this program.
-    // Those forwarded streams lead nowhere afterwards.
+    // Lets the keeper go and waits until it has gone, for a second at most.
+    // The keeper lets go of the files it holds first, and then passes on
+    // what is left of this program's output, for a few seconds at most: a
+    // launcher that does not read it, or a log whose file system stalls,
+    // can never hold the files. Those forwarded streams lead nowhere
+    // afterwards.
     void end();
 
     bool keeping() const { return pid_ > 0; }

@@ -9,6 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -128,6 +133,135 @@ TEST(DescriptorKeeper, TheEndDoesNotWaitLongForAKeeperThatCannotEnd) {
     EXPECT_TRUE(ended == program && WIFEXITED(status) && WEXITSTATUS(status) == 0);
     // Now the keeper's writes fail, and it ends too.
     close(launcher[0]);
+}
+
+// Whether a pipe's write end has no holder left within `limit`, seen from
+// its read end.
+bool writers_gone_within(int read_end, std::chrono::milliseconds limit) {
+    pollfd end{read_end, 0, 0};
+    return poll(&end, 1, static_cast<int>(limit.count())) == 1 && (end.revents & POLLHUP) != 0;
+}
+
+// Whether a write lock on `file` can be taken now.
+bool lock_free(const fs::path& file) {
+    const int fd = open(file.c_str(), O_RDWR);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    const bool free = fd >= 0 && fcntl(fd, F_OFD_SETLK, &lock) == 0;
+    if (fd >= 0) close(fd);
+    return free;
+}
+
+// Whether it can be taken within `limit`.
+bool lock_free_within(const fs::path& file, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!lock_free(file)) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// A launcher that never reads what the program writes holds neither the
+// lock nor the keeper: once the program ends, however it ends, the lock is
+// free at once and the keeper gives up on the rest within a few seconds.
+TEST(DescriptorKeeper, AnUnreadOutputNeverHoldsTheLockOrTheKeeper) {
+    std::string pattern = (fs::temp_directory_path() / "zelvo-keeper-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path lock_file = fs::path(pattern) / "saver.lock";
+    for (const bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "killed" : "ends");
+        int launcher[2];
+        ASSERT_EQ(pipe(launcher), 0);
+        fcntl(launcher[1], F_SETPIPE_SZ, 4096);
+        int started[2], go[2];
+        ASSERT_EQ(pipe(started), 0);
+        ASSERT_EQ(pipe(go), 0);
+        const pid_t program = test::fork_flushed();
+        if (program == 0) {
+            close(launcher[0]);
+            close(started[0]);
+            close(go[1]);
+            dup2(launcher[1], STDERR_FILENO);
+            close(launcher[1]);
+            const int lock = open(lock_file.c_str(), O_RDWR | O_CREAT, 0600);
+            struct flock whole {};
+            whole.l_type = F_WRLCK;
+            whole.l_whence = SEEK_SET;
+            if (lock < 0 || fcntl(lock, F_OFD_SETLK, &whole) != 0) std::_Exit(2);
+            DescriptorKeeper keeper;
+            if (!keeper.keep({lock}, DescriptorKeeper::Streams::Forward)) std::_Exit(3);
+            close(lock);
+            const std::string text(64 * 1024, 'x');
+            (void)!write(STDERR_FILENO, text.data(), text.size());
+            (void)!write(started[1], "s", 1);
+            char ending = 0;
+            (void)!read(go[0], &ending, 1);
+            keeper.end();
+            std::_Exit(0);
+        }
+        close(started[1]);
+        close(go[0]);
+        char mark = 0;
+        ASSERT_EQ(read(started[0], &mark, 1), 1);
+        close(started[0]);
+        EXPECT_FALSE(lock_free(lock_file)) << "the keeper holds the lock while the program runs";
+        if (killed) kill(program, SIGKILL);
+        else (void)!write(go[1], "g", 1);
+        close(go[1]);
+        int status = 0;
+        waitpid(program, &status, 0);
+        EXPECT_EQ(killed ? WTERMSIG(status) : WEXITSTATUS(status), killed ? SIGKILL : 0);
+        EXPECT_TRUE(lock_free_within(lock_file, std::chrono::milliseconds(500)))
+            << "the lock is free once the program has ended";
+        close(launcher[1]);
+        EXPECT_TRUE(writers_gone_within(launcher[0], std::chrono::seconds(5))) << "the keeper has gone";
+        close(launcher[0]);
+    }
+    fs::remove_all(pattern);
+}
+
+// Where closing a range of descriptors at once fails (kernels before 5.9, or
+// a filter that refuses the call), the keeper still holds nothing of the
+// program's but what it was given: here a pipe's write end that the program
+// has closed itself, whose reader then sees no writer left.
+TEST(DescriptorKeeper, HoldsNothingElseOfTheProgramsWhereClosingARangeFails) {
+    int inherited[2];
+    ASSERT_EQ(pipe(inherited), 0);
+    int started[2];
+    ASSERT_EQ(pipe(started), 0);
+    const pid_t program = test::fork_flushed();
+    if (program == 0) {
+        close(inherited[0]);
+        close(started[0]);
+        const sock_filter refuse_close_range[] = {
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_close_range, 0, 1),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        };
+        const sock_fprog filter{static_cast<unsigned short>(std::size(refuse_close_range)),
+                                const_cast<sock_filter*>(refuse_close_range)};
+        if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) != 0)
+            std::_Exit(2);
+        if (syscall(SYS_close_range, 1000U, 1001U, 0U) == 0 || errno != ENOSYS) std::_Exit(3);
+        DescriptorKeeper keeper;
+        if (!keeper.keep({})) std::_Exit(4);
+        close(inherited[1]);
+        (void)!write(started[1], "s", 1);
+        for (;;) pause();
+    }
+    close(inherited[1]);
+    close(started[1]);
+    char mark = 0;
+    ASSERT_EQ(read(started[0], &mark, 1), 1) << "the program could not refuse close_range";
+    close(started[0]);
+    EXPECT_TRUE(writers_gone_within(inherited[0], std::chrono::seconds(2)))
+        << "the keeper holds a descriptor it was not given";
+    kill(program, SIGKILL);
+    waitpid(program, nullptr, 0);
+    close(inherited[0]);
 }
 
 }  // namespace
