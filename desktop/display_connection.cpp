@@ -105,19 +105,15 @@ void name_toolkit_messages() {
 
 void open_display_or_end() {
     if (fl_display) return;
-    const std::string name = display_name();
-    late_line = log_line("Cannot open the display " + name + ": it did not answer within " +
+    late_line = log_line("Cannot open the display " + display_name() + ": it did not answer within " +
                          std::to_string(kAnswerLimitSeconds) + " seconds") + '\n';
     const AnswerDeadline deadline(kAnswerLimitSeconds);
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) {
-        write_log_line("Cannot open the display " + name);
-        std::_Exit(1);
-    }
-    // The toolkit's own start asks the server a few things more; one round
-    // trip at its end shows that the server still answers.
-    fl_open_display(display);
-    XSync(display, False);
+    // The toolkit's own opening sets up the locale and its handlers of the
+    // server's errors with it; one that fails is a fatal error of the
+    // toolkit's, which ends the program with a named line.
+    fl_open_display();
+    // One round trip at its end shows that the server still answers.
+    XSync(fl_display, False);
 }
 
 }  // namespace zelvo
