@@ -26,8 +26,8 @@ SaverWindow::SaverWindow(Platform& platform)
       title_card(store_.single("Image1")) {}
 
 void SaverWindow::on_got_focus() {
-    // The player holds the settings file and never returns; a second start
-    // inside one of its own pauses must not happen.
+    // The player never returns; a second start inside one of its own pauses
+    // must not happen.
     if (player_running_) return;
     player_running_ = true;
     SequencePlayer player(*this);

@@ -244,5 +244,23 @@ TEST(TraceTool, ReadsTheRunLengthAsAnExactDecimal) {
     EXPECT_EQ(trace("--seconds 1e-99999999999").status, 0);
 }
 
+// Positions on screens past 2^24 pixels a side are the exact product of 15
+// and the pixels, rounded once: the pixels alone no longer fit a float.
+TEST(TraceTool, TwipsOfHugeScreensAreRoundedOnce) {
+    const struct {
+        const char* arguments;
+        std::size_t line;
+        const char* shown;
+    } cases[] = {
+        {"--screen 640x16777217 --seconds 0.903", 82, "[\"trademark_logo\",null,4800,125829128,"},
+        {"--screen 16777217x480 --seconds 6.337", 576, "[\"imgSaver\",0,251652592,"},
+    };
+    for (const auto& c : cases) {
+        const auto all = lines(trace(c.arguments).out);
+        ASSERT_GE(all.size(), c.line) << c.arguments;
+        EXPECT_NE(all[c.line - 1].find(c.shown), std::string::npos) << c.arguments << "\n" << all[c.line - 1];
+    }
+}
+
 }  // namespace
 }  // namespace zelvo
