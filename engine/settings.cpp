@@ -1,6 +1,7 @@
 #include "engine/settings.h"
 
 #include "process/file_descriptor.h"
+#include "process/launch.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -33,9 +34,6 @@ constexpr mode_t kNewFileMode = 0666;
 
 // What of an existing file's mode the new one keeps.
 constexpr mode_t kPermissionBits = 0777;
-
-// The mode a folder made for the settings file gets before the umask.
-constexpr mode_t kNewFolderMode = 0777;
 
 // The one other user whose folders and links a path may lead through: the
 // system's own.
@@ -140,7 +138,7 @@ Descriptor open_entry(int folder, const std::string& name) {
 // folder that anyone may write to, before we came to make it. Each step is
 // taken from a folder already opened, and each thing is checked as opened,
 // so nothing swapped in behind us changes where the write goes. Missing
-// folders are made.
+// folders are made, the user's alone.
 Place locate(const std::filesystem::path& path) {
     Place place;
     place.shown = path.root_path();
@@ -163,9 +161,12 @@ Place locate(const std::filesystem::path& path) {
                 place.shown = at;
                 return place;
             }
-            // Whatever someone may have made there meanwhile is checked
-            // below like anything found there.
-            if (::mkdirat(folder, part.c_str(), kNewFolderMode) != 0 && errno != EEXIST)
+            // The user's alone, as the desktop's convention for its config
+            // folders asks: anyone else who could enter it could change the
+            // choice, put a named pipe in the file's place, or plant files
+            // there. Whatever someone may have made there meanwhile is
+            // checked below like anything found there, and left as it is.
+            if (make_private_folder(folder, part.c_str()) != 0 && errno != EEXIST)
                 throw write_error(path, at, errno);
             entry = open_entry(folder, part);
             if (!entry.is_open()) throw write_error(path, at, errno);
@@ -303,6 +304,11 @@ void write_choice(const std::filesystem::path& path, int choice) {
     if (replacing && S_ISREG(old.st_mode) && ::faccessat(folder, name, W_OK, AT_EACCESS) != 0)
         throw write_error(path, place.shown, errno);
 
+    // From the making of the file beside to its rename or removal, a signal
+    // that would end the program waits: the program ends right after, with
+    // the old content or the new, and nothing of ours is left beside it.
+    // The wait is short, unless the disk stalls.
+    const EndingSignalsHeld held;
     std::string temp;
     // A new file gets the usual mode under the umask, as any program's would.
     Descriptor fresh = create_beside(folder, place.name, O_WRONLY, kNewFileMode, temp);

@@ -36,10 +36,11 @@ std::filesystem::path default_path();
 Item parse_first_item(std::string_view first_line);
 
 // Reads the file's first item and closes the file again before it returns:
-// nothing reads it twice. A missing file gives the default choice. Neither
-// the open nor the read ever waits: anything but a regular file (after
-// following links), such as a named pipe or a device, is a file that cannot
-// be read. At most about a megabyte of the first line is read.
+// nothing reads it twice. A missing file gives the default choice. Only a
+// regular file (after following links) is read: anything else, such as a
+// named pipe or a device, is a file that cannot be read, and none of them
+// holds up the open or the read. A file system that stops answering can.
+// At most about a megabyte of the first line is read.
 Item read_first_item(const std::filesystem::path& path);
 
 // Writes the choice and a line end (CR LF). The new content goes to a file
@@ -50,7 +51,10 @@ Item read_first_item(const std::filesystem::path& path);
 // wherever it lies: its owner could turn the write onto any of our files.
 // A file its owner may not write
 // is left as it is. The file keeps the permission bits it had; a new one gets
-// 0666 under the umask, and missing folders on the way are made. A failure
+// 0666 under the umask. Missing folders on the way are made 0700, the
+// user's alone, whatever the umask; folders that exist are left as they are.
+// A signal that would end the program while the new file lies beside the
+// old one takes effect once it is renamed into place or removed. A failure
 // throws an Error naming the settings file and, when that is elsewhere, the
 // place where it failed: "Cannot write the settings file PATH (at PLACE):
 // REASON".

@@ -1,4 +1,5 @@
-// An open file that closes itself, and a fresh file made beside another.
+// An open file that closes itself, a fresh file made beside another, and a
+// folder of the user's own.
 // Header-only: the instance lock, a library of its own, uses it too.
 #pragma once
 
@@ -7,6 +8,7 @@
 #include <fcntl.h>
 #include <random>
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 #include <utility>
@@ -59,6 +61,22 @@ inline Descriptor create_beside(int folder, const std::string& name, int flags, 
         if (fd.is_open() || errno != EEXIST) return fd;
     }
     return Descriptor();
+}
+
+// Makes the folder `name` in an opened folder (or AT_FDCWD) as the user's
+// alone, 0700, whatever the umask: the umask has its say over every file
+// the program makes but these. It is set aside for this one call (the
+// program has one thread), so no moment exists in which the folder is
+// open to others, or closed to its owner. 0, or -1 with errno, as mkdirat.
+inline int make_private_folder(int folder, const char* name) {
+    constexpr mode_t kPrivateFolderMode = 0700;
+    constexpr mode_t kOnlyOthers = 0077;
+    const mode_t mask = ::umask(kOnlyOthers);
+    const int made = ::mkdirat(folder, name, kPrivateFolderMode);
+    const int error = errno;
+    ::umask(mask);
+    errno = error;
+    return made;
 }
 
 }  // namespace zelvo

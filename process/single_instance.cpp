@@ -38,7 +38,7 @@ std::string own_folder_name() { return "zelvo3-" + std::to_string(::getuid()); }
 // are made on the opened folder itself, so nothing can be swapped in
 // between the check and the use.
 Descriptor open_private_folder(const std::filesystem::path& folder) {
-    if (::mkdir(folder.c_str(), kPrivateFolderMode) != 0 && errno != EEXIST) return Descriptor();
+    if (make_private_folder(AT_FDCWD, folder.c_str()) != 0 && errno != EEXIST) return Descriptor();
     Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!dir.is_open()) return dir;
     struct stat st {};

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/resource.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -531,6 +532,104 @@ TEST_F(SettingsFile, AFileItsOwnerMayNotWriteIsLeftAsItIsAndTheMessageNamesWhere
     fs::permissions(kept, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
     EXPECT_EQ(write_outcome_as_a_user(path, 6), std::nullopt);
     EXPECT_EQ(text_of(kept), "6\r\n");
+}
+
+// The modes the writer leaves on the way to a settings file in a home
+// folder: "HOME .config FILE" in octal, or the error's text.
+std::string modes_after_writing_in(const fs::path& home, mode_t mask) {
+    const Umask set(mask);
+    const fs::path file = home / ".config" / "zelvo_scr.cnf";
+    if (const std::optional<std::string> error = write_outcome(file, 4)) return *error;
+    std::ostringstream modes;
+    modes << std::oct << mode_of(home) << ' ' << mode_of(home / ".config") << ' ' << mode_of(file);
+    return modes.str();
+}
+
+// Anyone else who may enter a folder the writer made could change the
+// choice, put a named pipe in the file's place or plant files there: every
+// folder it makes is the user's alone, whatever the umask, while the file
+// follows the umask like any program's. A umask that takes the owner's own
+// bits must not leave a folder its owner cannot enter either, which only a
+// user other than root notices. Folders that exist keep their modes.
+TEST_F(SettingsFile, FoldersTheWriterMakesAreTheUsersAloneWhateverTheUmask) {
+    struct Case {
+        mode_t mask;
+        std::optional<mode_t> home;     // the home folder's mode, when it exists
+        std::optional<mode_t> config;   // .config's, when it exists
+    };
+    const Case cases[] = {
+        {000, {}, {}},     {002, {}, {}},       {022, {}, {}},       {077, {}, {}},
+        {0700, {}, {}},    {0777, {}, {}},      {0277, {}, {}},      {000, 0751, {}},
+        {000, 0751, 0775}, {0777, 0755, {}},
+    };
+    const bool as_other = test::can_become_other_user();
+    if (as_other) fs::permissions(folder, fs::perms::owner_all | fs::perms::others_exec, fs::perm_options::replace);
+    int n = 0;
+    for (const auto& c : cases) {
+        for (const bool other : {false, true}) {
+            if (other && !as_other) continue;
+            std::ostringstream name;
+            name << "umask " << std::oct << c.mask << (c.home ? ", home exists" : "")
+                 << (c.config ? ", .config exists" : "") << (other ? ", as another user" : "");
+            SCOPED_TRACE(name.str());
+            const fs::path base = folder / ("base-" + std::to_string(n++));
+            const fs::path home = base / "home";
+            fs::create_directories(base);
+            for (const auto& [dir, mode] : {std::pair{home, c.home}, std::pair{home / ".config", c.config}}) {
+                if (!mode) continue;
+                fs::create_directory(dir);
+                fs::permissions(dir, static_cast<fs::perms>(*mode), fs::perm_options::replace);
+            }
+            std::string modes;
+            if (other) {
+                for (const auto& entry : fs::recursive_directory_iterator(base))
+                    ASSERT_EQ(lchown(entry.path().c_str(), test::kOtherUser, test::kOtherGroup), 0);
+                ASSERT_EQ(lchown(base.c_str(), test::kOtherUser, test::kOtherGroup), 0);
+                const test::OtherUserProcess writer([&] { return modes_after_writing_in(home, c.mask); });
+                modes = writer.answer();
+            } else {
+                modes = modes_after_writing_in(home, c.mask);
+            }
+            std::ostringstream expected;
+            expected << std::oct << c.home.value_or(0700) << ' ' << c.config.value_or(0700) << ' '
+                     << (0666 & ~c.mask);
+            EXPECT_EQ(modes, expected.str());
+        }
+    }
+}
+
+// Under a file-size limit (the launcher's `ulimit -f`) the write fails like
+// any other, provided the limit's signal is ignored as the program does at
+// start: the old file stays, and nothing is left beside it.
+TEST_F(SettingsFile, AWritePastTheFileSizeLimitFailsAndLeavesTheOldFile) {
+    put("3\r\n");
+    int channel[2];
+    ASSERT_EQ(pipe(channel), 0);
+    const pid_t child = test::fork_flushed();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(channel[0]);
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 0;
+        std::string outcome = "(cannot set the limit)";
+        if (setrlimit(RLIMIT_FSIZE, &limit) == 0) outcome = write_outcome(path, 7).value_or("(written)");
+        (void)!write(channel[1], outcome.data(), outcome.size());
+        _exit(0);
+    }
+    close(channel[1]);
+    std::string outcome;
+    char buffer[512];
+    for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;)
+        outcome.append(buffer, static_cast<std::size_t>(n));
+    close(channel[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_EQ(outcome, "Cannot write the settings file " + path.string() + ": " + std::strerror(EFBIG));
+    EXPECT_EQ(content(), "3\r\n");
+    EXPECT_EQ(entries_in(path.parent_path()), 1u);
 }
 
 // Sets or clears environment variables for one test and restores them after.
