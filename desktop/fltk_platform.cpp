@@ -24,6 +24,7 @@
 #include "process/monotonic_clock.h"
 #include "engine/saver_window.h"
 #include "engine/settings.h"
+#include "sprites/twips.h"
 
 namespace zelvo {
 
@@ -86,15 +87,17 @@ void FltkPlatform::process_events(std::int64_t deadline_us) {
     }
 }
 
-float FltkPlatform::window_top() { return view_ ? static_cast<float>(view_->y()) * kTwipsPerPixel : 0.0f; }
-float FltkPlatform::window_width() {
-    return view_ ? static_cast<float>(view_->w()) * kTwipsPerPixel : screen_width();
+float FltkPlatform::window_top() { return view_ ? twips_from_pixels(view_->y()) : 0.0f; }
+float FltkPlatform::window_width() { return view_ ? twips_from_pixels(view_->w()) : screen_width(); }
+float FltkPlatform::window_height() { return view_ ? twips_from_pixels(view_->h()) : screen_height(); }
+// The player asks at every step; once the window follows the screen, the
+// follower's last word spares the server a question each time.
+float FltkPlatform::screen_width() {
+    return twips_from_pixels(screen_follower_ ? screen_follower_->screen().w : whole_screen_box().w);
 }
-float FltkPlatform::window_height() {
-    return view_ ? static_cast<float>(view_->h()) * kTwipsPerPixel : screen_height();
+float FltkPlatform::screen_height() {
+    return twips_from_pixels(screen_follower_ ? screen_follower_->screen().h : whole_screen_box().h);
 }
-float FltkPlatform::screen_width() { return static_cast<float>(all_monitors_box().w) * kTwipsPerPixel; }
-float FltkPlatform::screen_height() { return static_cast<float>(all_monitors_box().h) * kTwipsPerPixel; }
 
 void FltkPlatform::message_box(const std::string& text) {
     // The box takes the keyboard that the saver holds, and gives the pointer
@@ -179,7 +182,7 @@ void FltkPlatform::show_saver_modal(SaverWindow& window) {
     window_ = &window;
     fl_open_display();
     hang_up_display_on_ending_signals();
-    const ScreenBox box = all_monitors_box();
+    const ScreenBox box = whole_screen_box();
     view_ = std::make_unique<SaverView>(window.holders(), window, box.x, box.y, box.w, box.h);
     gather_before_grab();
     next_tick_us_ = monotonic_us() + kTimerIntervalUs;   // the timer runs from the load on
@@ -197,11 +200,11 @@ void FltkPlatform::show_view() {
     // the player running on a window nobody can see.
     view_->callback([](Fl_Widget*, void* self) { static_cast<FltkPlatform*>(self)->end_program(0, EndCause::Done); },
                     this);
-    // The window is made at the place and size of every monitor together,
-    // and stays there: a window manager would frame it, move it or shrink
-    // it to one monitor, and not all of them honour a request for full
-    // screen over several. So no window manager ever handles it, and it
-    // follows the screen itself.
+    // The window is made at the place and size of the whole screen, and
+    // stays there: a window manager would frame it, move it or shrink it to
+    // one monitor, and a request for full screen covers monitors, never the
+    // parts of a larger screen beyond them. So no window manager ever
+    // handles it, and it follows the screen itself.
     show_unmanaged_window(*view_);
     screen_follower_ = std::make_unique<ScreenFollower>(*view_);
     wait_until_viewable(*view_);

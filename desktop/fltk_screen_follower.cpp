@@ -1,26 +1,20 @@
 #include "desktop/fltk_screen_follower.h"
 
 #include <FL/Fl.H>
-
-#include <algorithm>
+#include <FL/x.H>
 
 namespace zelvo {
 
-ScreenBox all_monitors_box() {
-    ScreenBox box;
-    const int count = Fl::screen_count();
-    int right = 0, bottom = 0;
-    for (int n = 0; n < count; ++n) {
-        int x, y, w, h;
-        Fl::screen_xywh(x, y, w, h, n);
-        if (n == 0 || x < box.x) box.x = x;
-        if (n == 0 || y < box.y) box.y = y;
-        right = std::max(right, x + w);
-        bottom = std::max(bottom, y + h);
-    }
-    box.w = right - box.x;
-    box.h = bottom - box.y;
-    return box;
+ScreenBox whole_screen_box() {
+    fl_open_display();
+    // Asked of the server rather than read from the display connection,
+    // whose copy of the size is only as fresh as the toolkit keeps it.
+    Window root = 0;
+    int x = 0, y = 0;
+    unsigned int w = 0, h = 0, border = 0, depth = 0;
+    if (!XGetGeometry(fl_display, RootWindow(fl_display, fl_screen), &root, &x, &y, &w, &h, &border, &depth))
+        return {};
+    return {0, 0, static_cast<int>(w), static_cast<int>(h)};
 }
 
 namespace {
@@ -63,8 +57,9 @@ void ScreenFollower::follow_soon() {
 void ScreenFollower::on_follow_due(void* self) { static_cast<ScreenFollower*>(self)->follow(); }
 
 void ScreenFollower::follow() {
-    const ScreenBox box = all_monitors_box();
+    const ScreenBox box = whole_screen_box();
     if (box.w <= 0 || box.h <= 0) return;
+    screen_ = box;
     if (box == ScreenBox{window_.x(), window_.y(), window_.w(), window_.h()}) return;
     // The toolkit moves the window on the server and repaints it whole; the
     // new part of the screen is painted black with the rest.

@@ -1,6 +1,6 @@
-// Keeps the saver's window over every monitor when the screen changes while
-// it runs: a monitor plugged in or taken away, a resolution changed. A
-// maximised window follows the screen, and the saver's is its own (no
+// Keeps the saver's window over the whole screen when the screen changes
+// while it runs: a monitor plugged in or taken away, a resolution changed,
+// the screen grown past its monitors. The saver's window is its own (no
 // window manager resizes it), so it follows by itself, as soon as the
 // toolkit tells of a change, and sleeps meanwhile.
 #pragma once
@@ -9,12 +9,16 @@
 
 namespace zelvo {
 
-// The place and size of every monitor together, as the toolkit knows them.
+// The whole screen: the root window's place and size, as the X server has
+// it now. Not the monitors' outline: a screen may be larger than its
+// monitors (panning, a size set apart from them), and whoever sees the
+// whole of it (a screenshot, screen sharing) sees the parts between and
+// beyond them too. Asks the server, one round trip.
 struct ScreenBox {
     int x = 0, y = 0, w = 0, h = 0;
     bool operator==(const ScreenBox&) const = default;
 };
-ScreenBox all_monitors_box();
+ScreenBox whole_screen_box();
 
 class ScreenFollower {
 public:
@@ -24,14 +28,19 @@ public:
     ScreenFollower(const ScreenFollower&) = delete;
     ScreenFollower& operator=(const ScreenFollower&) = delete;
 
+    // The whole screen as last learnt: at the start and at each change,
+    // so asking costs no round trip.
+    const ScreenBox& screen() const { return screen_; }
+
 private:
     static int on_event(int event);
     static void on_follow_due(void* self);
     void follow_soon();
-    // Takes the box of all monitors, when it is not the window's already.
+    // Takes the whole screen's box, when it is not the window's already.
     void follow();
 
     Fl_Window& window_;
+    ScreenBox screen_;
 };
 
 }  // namespace zelvo
