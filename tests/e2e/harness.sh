@@ -27,9 +27,10 @@ unset XDG_CONFIG_HOME
 mkdir -p "$HOME/.config" "$XDG_RUNTIME_DIR" "$ZELVO3_TEST_LOCK_BASE"
 chmod 700 "$XDG_RUNTIME_DIR"
 # In a sanitizer build: the system's font library keeps its caches until the
-# process ends, which is no leak of ours and must not change the exit status.
+# process ends, which is no leak of ours and must not change the exit status,
+# nor add to what the program writes on standard error.
 printf 'leak:libfontconfig.so\n' >"$E2E_TMP/lsan.supp"
-export LSAN_OPTIONS="suppressions=$E2E_TMP/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export LSAN_OPTIONS="suppressions=$E2E_TMP/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 E2E_PASSED=0
 E2E_FAILED=0
 E2E_XVFB_PID=""
