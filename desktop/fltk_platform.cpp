@@ -90,14 +90,11 @@ void FltkPlatform::process_events(std::int64_t deadline_us) {
 float FltkPlatform::window_top() { return view_ ? twips_from_pixels(view_->y()) : 0.0f; }
 float FltkPlatform::window_width() { return view_ ? twips_from_pixels(view_->w()) : screen_width(); }
 float FltkPlatform::window_height() { return view_ ? twips_from_pixels(view_->h()) : screen_height(); }
-// The player asks at every step; once the window follows the screen, the
-// follower's last word spares the server a question each time.
-float FltkPlatform::screen_width() {
-    return twips_from_pixels(screen_follower_ ? screen_follower_->screen().w : whole_screen_box().w);
-}
-float FltkPlatform::screen_height() {
-    return twips_from_pixels(screen_follower_ ? screen_follower_->screen().h : whole_screen_box().h);
-}
+// The window covers the whole screen and follows it: once it is there, its
+// size is the screen's, and the player, which asks at every step, asks the
+// server nothing.
+float FltkPlatform::screen_width() { return view_ ? window_width() : twips_from_pixels(whole_screen_box().w); }
+float FltkPlatform::screen_height() { return view_ ? window_height() : twips_from_pixels(whole_screen_box().h); }
 
 void FltkPlatform::message_box(const std::string& text) {
     // The box takes the keyboard that the saver holds, and gives the pointer

@@ -59,7 +59,6 @@ void ScreenFollower::on_follow_due(void* self) { static_cast<ScreenFollower*>(se
 void ScreenFollower::follow() {
     const ScreenBox box = whole_screen_box();
     if (box.w <= 0 || box.h <= 0) return;
-    screen_ = box;
     if (box == ScreenBox{window_.x(), window_.y(), window_.w(), window_.h()}) return;
     // The toolkit moves the window on the server and repaints it whole; the
     // new part of the screen is painted black with the rest.

@@ -28,10 +28,6 @@ public:
     ScreenFollower(const ScreenFollower&) = delete;
     ScreenFollower& operator=(const ScreenFollower&) = delete;
 
-    // The whole screen as last learnt: at the start and at each change,
-    // so asking costs no round trip.
-    const ScreenBox& screen() const { return screen_; }
-
 private:
     static int on_event(int event);
     static void on_follow_due(void* self);
@@ -40,7 +36,6 @@ private:
     void follow();
 
     Fl_Window& window_;
-    ScreenBox screen_;
 };
 
 }  // namespace zelvo
