@@ -115,12 +115,17 @@ void close_all_but(std::vector<int> kept) {
         if (std::find(kept.begin(), kept.end(), stream) == kept.end()) ::close(stream);
 }
 
-// Watches for the program's end besides the life line: a descriptor of the
-// process that becomes readable as it ends; -1 where the kernel has none
-// (before 5.3), or the program has gone already.
-int watch_program(pid_t program) {
+// A descriptor of the process `pid` that becomes readable as it ends; -1
+// where the kernel has none (before 5.3).
+int open_process(pid_t pid) {
     // Through syscall(): this C library declares pidfd_open for C alone.
-    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, program, 0));
+    return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+}
+
+// Watches for the program's end besides the life line; -1 where the kernel
+// cannot, or the program has gone already.
+int watch_program(pid_t program) {
+    const int pidfd = open_process(program);
     if (pidfd >= 0 && ::getppid() != program) {
         ::close(pidfd);
         return -1;
@@ -257,7 +262,7 @@ void wait_for(pid_t pid, std::chrono::milliseconds limit) {
         constexpr std::int64_t kUsPerMs = 1000;
         return static_cast<int>(std::max<std::int64_t>(0, (deadline - monotonic_now_us() + kUsPerMs - 1) / kUsPerMs));
     };
-    if (const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); pidfd >= 0) {
+    if (const int pidfd = open_process(pid); pidfd >= 0) {
         pollfd ended{pidfd, POLLIN, 0};
         while (::poll(&ended, 1, left_ms()) < 0 && errno == EINTR) {
         }
