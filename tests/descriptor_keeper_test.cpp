@@ -145,10 +145,7 @@ bool writers_gone_within(int read_end, std::chrono::milliseconds limit) {
 // Whether a write lock on `file` can be taken now.
 bool lock_free(const fs::path& file) {
     const int fd = open(file.c_str(), O_RDWR);
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    const bool free = fd >= 0 && fcntl(fd, F_OFD_SETLK, &lock) == 0;
+    const bool free = test::lock_whole_file(fd, F_WRLCK);
     if (fd >= 0) close(fd);
     return free;
 }
@@ -186,10 +183,7 @@ TEST(DescriptorKeeper, AnUnreadOutputNeverHoldsTheLockOrTheKeeper) {
             dup2(launcher[1], STDERR_FILENO);
             close(launcher[1]);
             const int lock = open(lock_file.c_str(), O_RDWR | O_CREAT, 0600);
-            struct flock whole {};
-            whole.l_type = F_WRLCK;
-            whole.l_whence = SEEK_SET;
-            if (lock < 0 || fcntl(lock, F_OFD_SETLK, &whole) != 0) std::_Exit(2);
+            if (!test::lock_whole_file(lock, F_WRLCK)) std::_Exit(2);
             DescriptorKeeper keeper;
             if (!keeper.keep({lock}, DescriptorKeeper::Streams::Forward)) std::_Exit(3);
             close(lock);

@@ -520,11 +520,8 @@ int savers_running_at_once(const LockPlaces& places, int count, int& answers) {
 
 // Takes a lock of `type` on `file` that stays for as long as this process.
 std::string lock_for_good(const fs::path& file, short type) {
-    struct flock lock {};
-    lock.l_type = type;
-    lock.l_whence = SEEK_SET;
     const int fd = open(file.c_str(), type == F_RDLCK ? O_RDONLY : O_RDWR);
-    return fd >= 0 && fcntl(fd, F_OFD_SETLK, &lock) == 0 ? "held" : error_text();
+    return test::lock_whole_file(fd, type) ? "held" : error_text();
 }
 
 // Savers started at the same moment meet a missing lock file, one that

@@ -1,5 +1,7 @@
-// What files this test process holds open.
+// What files this test process holds open, and locks on them.
 #pragma once
+
+#include <fcntl.h>
 
 #include <filesystem>
 #include <system_error>
@@ -13,6 +15,16 @@ inline bool holds_open(const std::filesystem::path& file) {
         if (std::filesystem::read_symlink(entry.path(), error) == file) return true;
     }
     return false;
+}
+
+// Takes a lock of `type` (F_RDLCK, F_WRLCK) on the whole file open at `fd`,
+// held for as long as that open file is; false when a lock in its way is
+// someone else's, or the file cannot be locked.
+inline bool lock_whole_file(int fd, short type) {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    return fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
 }
 
 }  // namespace zelvo::test
