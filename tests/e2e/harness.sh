@@ -223,16 +223,20 @@ message_box_ids() {
     done
 }
 
-# Waits for a message box and prints its id.
-wait_message_box() {
-    local i id
-    for i in $(seq $((E2E_START_TIMEOUT * 10))); do
-        id=$(message_box_ids | head -1)
-        [ -n "$id" ] && { echo "$id"; return 0; }
+# Waits up to SECONDS for COMMAND to print a line, and prints the first.
+first_line_within() {   # first_line_within SECONDS COMMAND...
+    local seconds=$1 i line
+    shift
+    for i in $(seq $((seconds * 10))); do
+        line=$("$@" | head -1)
+        [ -n "$line" ] && { echo "$line"; return 0; }
         sleep 0.1
     done
     return 1
 }
+
+# Waits for a message box and prints its id.
+wait_message_box() { first_line_within "$E2E_START_TIMEOUT" message_box_ids; }
 
 # True once no message box is shown (waits up to E2E_END_TIMEOUT).
 message_box_gone() {

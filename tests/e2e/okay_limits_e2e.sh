@@ -112,15 +112,7 @@ if ! strace -f -o /dev/null -e inject=fsync:delay_exit=1 true 2>/dev/null; then
 fi
 
 # Waits for the traced program (strace's child) and prints its pid.
-traced_pid() {   # traced_pid STRACE_PID
-    local i pid
-    for i in $(seq $((E2E_START_TIMEOUT * 20))); do
-        pid=$(pgrep -P "$1" | head -1)
-        [ -n "$pid" ] && { echo "$pid"; return 0; }
-        sleep 0.05
-    done
-    return 1
-}
+traced_pid() { first_line_within "$E2E_START_TIMEOUT" pgrep -P "$1"; }   # traced_pid STRACE_PID
 
 # Waits, closely, for a temporary file to show beside the settings file.
 temporary_file_shows() {
