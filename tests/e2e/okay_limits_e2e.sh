@@ -3,8 +3,8 @@
 # everything to everyone (the folder "Okay" makes is still the user's alone,
 # the file follows the umask), a file-size limit (the write fails like any
 # other: a box, one log line, status 1, nothing left beside the file), and
-# an ending signal while the write waits for a slow disk (the old choice or
-# the new one, never a temporary file left behind).
+# an ending signal in the middle of the write (the old choice or the new
+# one, never a temporary file left behind).
 source "$(dirname "$0")/harness.sh" "$@"
 
 SIZE=1024x768
@@ -12,9 +12,6 @@ SIZE=1024x768
 source "$(dirname "$0")/dialog.sh"
 
 CONFIG="$HOME/.config"
-# The disk as slow as a busy one: every fsync of the program takes this long.
-FSYNC_DELAY_US=300000
-TERM_ROUNDS=5
 
 mode_of() { stat -c %a "$1" 2>/dev/null; }
 
@@ -99,11 +96,14 @@ else
     fail "ulimit -f 0: the dialog appeared"
 fi
 
-# --- TERM while "Okay" waits for the disk. ---
-# Every fsync is held back a while under the trace; TERM goes to the
-# program as soon as its temporary file shows, well inside that while.
+# --- TERM while "Okay" writes. ---
+# The tracer raises TERM in the program at the very moment it asks the disk
+# to keep the new file (the file beside is made and written by then, and
+# waits for its rename): once with the disk answering, once with it failing.
+# Either way the program ends by the signal, the file holds a whole choice,
+# and nothing is left beside it.
 export ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
-if ! strace -f -o /dev/null -e inject=fsync:delay_exit=1 true 2>/dev/null; then
+if ! strace -f -o /dev/null -e inject=fsync:signal=TERM true 2>/dev/null; then
     echo "SKIP: strace cannot trace here"
     finish
     status=$?
@@ -111,69 +111,35 @@ if ! strace -f -o /dev/null -e inject=fsync:delay_exit=1 true 2>/dev/null; then
     exit "$status"
 fi
 
-# Waits for the traced program (strace's child) and prints its pid.
-traced_pid() { first_line_within "$E2E_START_TIMEOUT" pgrep -P "$1"; }   # traced_pid STRACE_PID
-
-# Waits, closely, for a temporary file to show beside the settings file.
-temporary_file_shows() {
-    local i
-    for i in $(seq 500); do
-        [ -n "$(leftovers)" ] && return 0
-        sleep 0.01
-    done
-    return 1
-}
-
-clear_leftovers
-old_kept=0
-new_written=0
-for round in $(seq "$TERM_ROUNDS"); do
-    old=$((round % 2 == 0 ? 2 : 9))
-    new=$((round % 2 == 0 ? 9 : 2))
+# what the tracer does at fsync | what the file then holds
+TERM_CASES=(
+    "signal=TERM|new"
+    "error=EIO:signal=TERM|old"
+)
+old=9
+new=2
+for case in "${TERM_CASES[@]}"; do
+    IFS='|' read -r inject holds <<<"$case"
+    what="TERM at fsync ($inject)"
     write_settings "$old"
-    strace -f -o /dev/null -e inject=fsync:delay_exit="$FSYNC_DELAY_US" "$E2E_BIN" /c >>"$E2E_OUT/program.log" 2>&1 &
+    strace -f -o /dev/null -e inject=fsync:"$inject" "$E2E_BIN" /c >>"$E2E_OUT/program.log" 2>&1 &
     tracer=$!
     E2E_PIDS+=("$tracer")
-    if ! program=$(traced_pid "$tracer"); then
-        fail "round $round: the traced program started"
-        continue
-    fi
-    E2E_PIDS+=("$program")
     if ! DIALOG=$(wait_window "$DIALOG_NAME"); then
-        fail "round $round: the dialog appeared"
-        kill -KILL "$program" 2>/dev/null
+        fail "$what: the dialog appeared"
+        kill -KILL "$tracer" 2>/dev/null
         continue
     fi
     sleep 0.3
     choose "$new"
     press_okay
-    if temporary_file_shows; then
-        kill -TERM "$program"
-        if ends_within "$tracer" "$E2E_END_TIMEOUT"; then
-            # strace ends as its program did: by the signal, 128 + 15.
-            check "round $round: TERM ends the program" [ "$(status_of "$tracer")" = 143 ]
-            check "round $round: TERM during the write leaves no temporary file ($(leftovers | tr '\n' ' '))" \
-                nothing_left
-            if settings_hold "$old"; then
-                old_kept=$((old_kept + 1))
-                pass "round $round: the file holds the old choice"
-            elif settings_hold "$new"; then
-                new_written=$((new_written + 1))
-                pass "round $round: the file holds the new choice"
-            else
-                fail "round $round: the file holds the old or the new choice (found: $(od -c "$SETTINGS" | head -2))"
-            fi
-        else
-            fail "round $round: TERM ends the program"
-            kill -KILL "$program" 2>/dev/null
-        fi
-    else
-        fail "round $round: 'Okay' began to write"
-        kill -KILL "$program" 2>/dev/null
-    fi
-    ends_within "$tracer" "$E2E_END_TIMEOUT"
+    # strace ends as its program did: by the signal, 128 + 15.
+    check_ends "$tracer" 143 "$what: the program ends by the signal"
+    check "$what: no temporary file is left ($(leftovers | tr '\n' ' '))" nothing_left
+    expected=$([ "$holds" = new ] && echo "$new" || echo "$old")
+    check "$what: the file holds the $holds choice, $expected (found: $(od -c "$SETTINGS" | head -1))" \
+        settings_hold "$expected"
     clear_leftovers
 done
-echo "TERM during the write: the old choice kept $old_kept times, the new one written $new_written times"
 
 finish
