@@ -23,13 +23,13 @@
 #include <utility>
 #include <vector>
 
+#include "process/launch.h"
 #include "process/monotonic_clock.h"
 
 namespace zelvo {
 
 namespace {
 
-constexpr int kStandardStreams = 3;
 constexpr int kOutput = 1;
 constexpr int kErrors = 2;
 constexpr std::size_t kChunk = 4096;

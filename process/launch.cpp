@@ -9,8 +9,6 @@ namespace zelvo {
 
 namespace {
 
-constexpr int kStandardStreams = 3;
-
 sigset_t ending_set() {
     sigset_t set;
     sigemptyset(&set);

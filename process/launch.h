@@ -11,6 +11,9 @@
 
 namespace zelvo {
 
+// The standard streams, input, output and errors: descriptors 0 to 2.
+inline constexpr int kStandardStreams = 3;
+
 // The signals that end a program by default and that a user, a session or
 // a launcher sends to end it.
 inline constexpr std::array<int, 7> kEndingSignals{SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM};
