@@ -14,6 +14,7 @@
 #include "desktop/display_hangup.h"
 #include "desktop/fltk_bounded_wait.h"
 #include "desktop/fltk_input_grab.h"
+#include "desktop/fltk_lost_window_errors.h"
 #include "desktop/fltk_message_box.h"
 #include "desktop/fltk_options_window.h"
 #include "desktop/fltk_program_window.h"
@@ -33,6 +34,9 @@ namespace {
 constexpr std::int64_t kTimerIntervalUs = 100'000;   // the frame timer
 // How long the saver waits for the desktop to show its window.
 constexpr std::chrono::milliseconds kShowLimit{5000};
+// How long a saver whose window another client took away may take to have
+// its input and its window back.
+constexpr std::chrono::milliseconds kReturnLimit{2000};
 
 // The grabs need the window on the screen, so the saver waits until the
 // desktop has shown it, within a limit. Afterwards the saver runs on either
@@ -77,6 +81,7 @@ void FltkPlatform::process_events(std::int64_t deadline_us) {
     // Sleeps until input, the next tick or the deadline, whichever comes first;
     // the input handlers run in here.
     Fl::wait(static_cast<double>(wait_us) / 1e6);
+    if (stay_on_top_ && stay_on_top_->return_due()) bring_back();
     const std::int64_t now = monotonic_us();
     if (now >= next_tick_us_) {
         // Like a desktop timer, a late tick is not made up for by a burst.
@@ -182,10 +187,25 @@ void FltkPlatform::show_saver_modal(SaverWindow& window) {
     const ScreenBox box = whole_screen_box();
     view_ = std::make_unique<SaverView>(window.holders(), window, box.x, box.y, box.w, box.h);
     gather_before_grab();
-    next_tick_us_ = monotonic_us() + kTimerIntervalUs;   // the timer runs from the load on
+    take_input();
+    next_tick_us_ = monotonic_us() + kTimerIntervalUs;   // the timer runs from the showing on
     show_view();
     take_screen();
     run_saver();
+}
+
+void FltkPlatform::take_input() {
+    // From here on the saver's pauses keep to their deadlines. Nothing after
+    // this point touches a file, which a trace of the program can check.
+    prctl(PR_SET_TIMERSLACK, kTimerSlackNs, 0, 0, 0);
+    // A saver owns the keyboard and the pointer while it runs, so that every
+    // key and click reaches it even where the desktop would not give it
+    // focus. It takes them before it covers the screen: while another
+    // client holds either (an open menu, a drag in progress), the screen
+    // stays as it is, so that whatever the user types goes where they can
+    // see it, and the saver shows the moment that client lets go.
+    input_grab_ = std::make_unique<InputGrab>(*view_, InputGrab::Devices::keyboard_and_pointer);
+    input_grab_->take_ahead();
 }
 
 void FltkPlatform::show_view() {
@@ -197,25 +217,24 @@ void FltkPlatform::show_view() {
     // the player running on a window nobody can see.
     view_->callback([](Fl_Widget*, void* self) { static_cast<FltkPlatform*>(self)->end_program(0, EndCause::Done); },
                     this);
+    show_saver_window();
+    screen_follower_ = std::make_unique<ScreenFollower>(*view_);
+    wait_until_viewable(*view_);
+    XDefineCursor(fl_display, fl_xid(view_.get()), no_pointer_cursor_);
+}
+
+void FltkPlatform::show_saver_window() {
     // The window is made at the place and size of the whole screen, and
     // stays there: a window manager would frame it, move it or shrink it to
     // one monitor, and a request for full screen covers monitors, never the
     // parts of a larger screen beyond them. So no window manager ever
     // handles it, and it follows the screen itself.
     show_unmanaged_window(*view_);
-    screen_follower_ = std::make_unique<ScreenFollower>(*view_);
-    wait_until_viewable(*view_);
-    XDefineCursor(fl_display, fl_xid(view_.get()), no_pointer_cursor_);
+    pass_over_errors_once_gone(fl_xid(view_.get()));
 }
 
 void FltkPlatform::take_screen() {
-    // From here on the saver's pauses keep to their deadlines. Nothing after
-    // this point touches a file, which a trace of the program can check.
-    prctl(PR_SET_TIMERSLACK, kTimerSlackNs, 0, 0, 0);
-    // A saver owns the keyboard and the pointer while it runs, so that every
-    // key and click reaches it even where the desktop would not give it
-    // focus; whatever another client holds now is taken once it lets go.
-    input_grab_ = std::make_unique<InputGrab>(*view_, InputGrab::Devices::keyboard_and_pointer);
+    // The grabs held on the root move to the window, which has the focus.
     input_grab_->take();
     Fl::focus(view_.get());
     stay_on_top_ = std::make_unique<StayOnTop>(*view_);
@@ -224,8 +243,45 @@ void FltkPlatform::take_screen() {
 void FltkPlatform::run_saver() {
     // The window has the focus now, whether or not the desktop has said so yet.
     view_->go_live();
+    // The player never returns: the program ends from inside it.
     window_->on_got_focus();
-    while (view_->shown()) process_events(monotonic_us() + kTimerIntervalUs);
+}
+
+void FltkPlatform::bring_back() {
+    // Another client took the saver's window off the screen, and the server
+    // let go of the saver's grabs with it. It comes back as it came: input
+    // first, then the window. A saver that cannot come back ends rather
+    // than run on unseen, holding the lock.
+    input_grab_->release();
+    if (!input_grab_->take_ahead(kReturnLimit)) give_up("could not take the keyboard and pointer back");
+    // All that the other client did so far is known now: an unmap may be the
+    // first half of a destroy.
+    XSync(fl_display, False);
+    Fl::wait(0.0);
+    const std::int64_t deadline = monotonic_us() + std::chrono::microseconds(kReturnLimit).count();
+    for (;;) {
+        if (stay_on_top_->window_destroyed()) {
+            // The toolkit still has the window that is gone; a new one.
+            view_->hide();
+            show_saver_window();
+            stay_on_top_->window_remade();
+        } else {
+            XMapRaised(fl_display, fl_xid(view_.get()));
+        }
+        const auto left = std::chrono::milliseconds((deadline - monotonic_us()) / 1000);
+        wait_until([this] { return is_viewable(*view_) || stay_on_top_->window_destroyed(); }, left);
+        if (is_viewable(*view_)) break;
+        if (!stay_on_top_->window_destroyed() || monotonic_us() >= deadline) give_up("could not show its window again");
+    }
+    XDefineCursor(fl_display, fl_xid(view_.get()), no_pointer_cursor_);
+    input_grab_->take();
+    Fl::focus(view_.get());
+    stay_on_top_->window_back();
+}
+
+void FltkPlatform::give_up(const std::string& why) {
+    write_log_line("Another program took the saver's window away, and the saver " + why);
+    FltkPlatform::end_program(1, EndCause::Error);
 }
 
 void FltkPlatform::show_options_dialog() {

@@ -51,11 +51,18 @@ private:
     // the file system: a file system that stops answering (a network home
     // folder, say) may then hold this program, but never a grabbed screen.
     void gather_before_grab();
-    // The steps of the saver's life after that: its window comes up, takes
-    // the screen, and runs until the program ends.
+    // The steps of the saver's life after that: it takes the keyboard and
+    // pointer, its window comes up, takes the screen, and runs until the
+    // program ends.
+    void take_input();
     void show_view();
+    void show_saver_window();
     void take_screen();
     void run_saver();
+    // Shows the window again, with its input, after another client took it
+    // away; ends the program if it cannot.
+    void bring_back();
+    [[noreturn]] void give_up(const std::string& why);
     // Reads the settings file once, and reports a failure at once.
     void load_settings();
 

@@ -43,10 +43,8 @@ StayOnTop::StayOnTop(Fl_Window& saver)
     // every window counts as fully visible; and it tells whoever watches the
     // root of every window mapped or restacked there. Both only wake the
     // program when something happens.
+    watch_saver();
     XWindowAttributes attributes{};
-    XGetWindowAttributes(fl_display, saver_xid_, &attributes);
-    saver_mask_before_ = attributes.your_event_mask;
-    XSelectInput(fl_display, saver_xid_, saver_mask_before_ | VisibilityChangeMask);
     XGetWindowAttributes(fl_display, root_, &attributes);
     root_mask_before_ = attributes.your_event_mask;
     XSelectInput(fl_display, root_, root_mask_before_ | SubstructureNotifyMask);
@@ -59,6 +57,25 @@ StayOnTop::~StayOnTop() {
     Fl::remove_system_handler(&StayOnTop::on_x_event);
     Fl::remove_timeout(&StayOnTop::on_raise_due, this);
     if (fl_display) XSelectInput(fl_display, root_, root_mask_before_);
+}
+
+void StayOnTop::watch_saver() {
+    saver_xid_ = fl_xid(&saver_);
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(fl_display, saver_xid_, &attributes);
+    saver_mask_before_ = attributes.your_event_mask;
+    XSelectInput(fl_display, saver_xid_, saver_mask_before_ | VisibilityChangeMask);
+}
+
+void StayOnTop::window_remade() {
+    destroyed_ = false;
+    watch_saver();
+}
+
+void StayOnTop::window_back() {
+    taken_away_ = return_due_ = false;
+    above_of_.clear();
+    restack();
 }
 
 void StayOnTop::keep_below(Fl_Window& box) {
@@ -90,6 +107,13 @@ bool StayOnTop::is_root_substructure_event(const XEvent& e) const {
 int StayOnTop::on_x_event(void* event, void* self) {
     auto& keeper = *static_cast<StayOnTop*>(self);
     const XEvent& e = *static_cast<const XEvent*>(event);
+    if (e.type == DestroyNotify && e.xany.window == keeper.saver_xid_) {
+        // The saver's own notice that another client destroyed its window.
+        // The toolkit would end the program as for a close request, and
+        // would then forget the window in a way that can crash it; the
+        // window is made anew instead, as the notice on the root tells.
+        return 1;
+    }
     if (e.type == VisibilityNotify && e.xvisibility.window == keeper.saver_xid_) {
         if (e.xvisibility.state != VisibilityUnobscured) keeper.covered();
         return (keeper.saver_mask_before_ & VisibilityChangeMask) ? 0 : 1;
@@ -111,28 +135,41 @@ void StayOnTop::on_root_event(const XEvent& e) {
             break;
         case ConfigureNotify: {
             // Only a new place in the stack can cover the saver; moving or
-            // resizing a window beneath it cannot.
+            // resizing a window beneath it cannot, and costs no question to
+            // the server when the window is told to lie where it last lay.
             const Window above = e.xconfigure.above;
             const auto known = above_of_.find(window);
-            const bool restacked = known == above_of_.end() || known->second != above;
+            if (known != above_of_.end() && known->second == above) break;
+            // A window put again on the sibling it was last told on (the
+            // saver, once the saver has risen over it) is on a new place too.
+            above_of_.clear();
             above_of_[window] = above;
-            if (!restacked || is_ours(window)) break;
+            if (is_ours(window)) break;
             if (is_ours(above) || above_saver(window)) covered();
             break;
         }
         case CirculateNotify:
+            above_of_.clear();
             if (!is_ours(window) && e.xcirculate.place == PlaceOnTop) covered();
             break;
         case UnmapNotify:
         case DestroyNotify:
             if (box_xid_ && window == box_xid_) forget_box();
-            if (e.type == DestroyNotify) above_of_.erase(window);
+            if (window == saver_xid_) {
+                // Another client took the saver's window off the screen, and
+                // with it the saver's grabs.
+                taken_away_ = true;
+                destroyed_ = destroyed_ || e.type == DestroyNotify;
+                covered();
+            }
+            if (e.type == DestroyNotify) above_of_.clear();
             break;
         case ReparentNotify:
             // Into a window manager's frame: from now on its frame is the
             // root's child, and the window is destroyed there, where the
-            // saver does not hear of it. Back on the root, it is told again.
-            if (e.xreparent.parent != root_) above_of_.erase(window);
+            // saver does not hear of it. Back on the root, it lies on top.
+            above_of_.clear();
+            if (e.xreparent.parent == root_ && !is_ours(window)) covered();
             break;
         default:
             break;
@@ -155,7 +192,13 @@ void StayOnTop::on_raise_due(void* self) { static_cast<StayOnTop*>(self)->restac
 void StayOnTop::restack() {
     Fl::remove_timeout(&StayOnTop::on_raise_due, this);
     limiter_.raised(monotonic_now_us());
-    if (held_ || !saver_.shown()) return;
+    if (held_) return;
+    if (taken_away_) {
+        // Nothing to raise: the platform shows the window again.
+        return_due_ = true;
+        return;
+    }
+    if (!saver_.shown()) return;
     if (box_open()) {
         XRaiseWindow(fl_display, box_xid_);
         XWindowChanges changes{};

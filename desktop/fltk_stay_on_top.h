@@ -1,7 +1,9 @@
 // Keeps the saver's window above every other window on the screen. The
 // window is its own, not the window manager's, so nobody else raises it
 // again when another window opens or comes to the front: it does so itself,
-// as soon as it learns of it from the X server, and sleeps meanwhile.
+// as soon as it learns of it from the X server, and sleeps meanwhile. It
+// also learns when another client takes the window off the screen, and
+// says when the window is due to come back, at the pace of its raises.
 #pragma once
 
 #include <FL/Fl_Window.H>
@@ -15,7 +17,7 @@ namespace zelvo {
 
 class StayOnTop {
 public:
-    // `saver` must be shown already.
+    // `saver` must be on the screen already.
     explicit StayOnTop(Fl_Window& saver);
     ~StayOnTop();
     StayOnTop(const StayOnTop&) = delete;
@@ -31,6 +33,16 @@ public:
     void keep_below(Fl_Window& box);
     void keep_on_top();
 
+    // Whether another client unmapped or destroyed the saver's window, and
+    // it is time to show it again; and whether it was destroyed (a new
+    // window must be made) or only unmapped.
+    bool return_due() const { return return_due_; }
+    bool window_destroyed() const { return destroyed_; }
+    // A new window stands in for the saver's destroyed one.
+    void window_remade();
+    // The saver's window is back on the screen.
+    void window_back();
+
 private:
     static int on_x_event(void* event, void* self);
     static void on_raise_due(void* self);
@@ -40,6 +52,8 @@ private:
     void on_root_event(const XEvent& event);
     void covered();
     void restack();
+    // Asks to hear when the saver's window, as it is now, is obscured.
+    void watch_saver();
     bool is_ours(Window window) const { return window == saver_xid_ || (box_xid_ && window == box_xid_); }
     // The toolkit stops counting the box as shown as it asks the server to
     // destroy it, before the server says it has.
@@ -54,10 +68,11 @@ private:
     long root_mask_before_;
     long saver_mask_before_;
     RaiseLimiter limiter_;
-    // The sibling that each window of the root lies directly above, as last
-    // told: a move or a resize leaves it, a restack changes it. A window
-    // leaves the map as it leaves the root, destroyed or framed by a window
-    // manager, so the map holds no more than the root's children.
+    // The sibling that each window of the root lies directly above, as told
+    // since the stack last changed: a move or a resize leaves it, and so
+    // tells nothing new. Any change of the stack may change it for windows
+    // of which nothing is told (those next to the one that moved), so every
+    // change forgets all of it, and the map holds few windows.
     std::unordered_map<Window, Window> above_of_;
     // The box while it is open. Once hidden, or unmapped or destroyed by
     // another client behind the toolkit's back, it is forgotten and its
@@ -65,6 +80,9 @@ private:
     Fl_Window* box_ = nullptr;
     Window box_xid_ = 0;
     bool held_ = false;
+    bool taken_away_ = false;
+    bool destroyed_ = false;
+    bool return_due_ = false;
 };
 
 }  // namespace zelvo
