@@ -1,16 +1,19 @@
-// Holds the keyboard and the pointer for a while, as an open menu or a drag
-// in progress does: zelvo-grab-holder SECONDS. Prints "held" once both are
-// its own, and lets go of them by ending.
+// Holds the keyboard and the pointer for a while, as an open menu does, or
+// the pointer alone, as a drag in progress does:
+//   zelvo-grab-holder SECONDS [pointer]
+// Prints "held" once what it takes is its own, and lets go by ending.
 #include <X11/Xlib.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s SECONDS\n", argv[0]);
+    const bool pointer_only = argc == 3 && std::strcmp(argv[2], "pointer") == 0;
+    if (argc != 2 && !pointer_only) {
+        std::fprintf(stderr, "usage: %s SECONDS [pointer]\n", argv[0]);
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -20,7 +23,7 @@ int main(int argc, char** argv) {
     }
     const Window root = DefaultRootWindow(display);
     const bool keyboard =
-        XGrabKeyboard(display, root, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
+        pointer_only || XGrabKeyboard(display, root, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
     const bool pointer = XGrabPointer(display, root, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None,
                                       None, CurrentTime) == GrabSuccess;
     if (!keyboard || !pointer) {

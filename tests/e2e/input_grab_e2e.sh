@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The keyboard and the pointer, under openbox: a saver that starts while
-# another client holds them takes them as soon as that client lets go, and
-# then ends on the fourth key; the box that reports an unreadable settings
-# file holds the keyboard of its own and stays on top, so that a window
-# opening over it (which the window manager hands the focus) neither hides
-# it nor takes the key that answers it.
+# another program holds either (openbox's menu, opened on the desktop, holds
+# both; a drag holds the pointer) leaves the screen as it is, so that no key
+# reaches a window it hides, covers the screen once it holds both, and then
+# ends on the fourth key; the box that reports an unreadable settings file
+# holds the keyboard of its own and stays on top, so that a window opening
+# over it (which the window manager hands the focus) neither hides it nor
+# takes the key that answers it.
 source "$(dirname "$0")/harness.sh" "$@"
 source "$(dirname "$0")/window_managers.sh"
 source "$(dirname "$0")/markers.sh"
@@ -15,37 +17,83 @@ GRAB_PROBE="$BIN_DIR/zelvo-grab-probe"
 GRAB_HOLDER="$BIN_DIR/zelvo-grab-holder"
 SETTINGS="$HOME/.config/zelvo_scr.cnf"
 HOLD_SECONDS=2
+# How long a saver that waits for its input is watched, and how soon after
+# the other program lets go it must cover the screen.
+WAITING_SECONDS=1.5
+COVER_LIMIT=2
 
-# Holds keyboard and pointer for HOLD_SECONDS; its pid lands in HOLDER_PID.
-start_holder() {
+# Holds keyboard and pointer (or the pointer alone) for SECONDS; its pid
+# lands in HOLDER_PID.
+start_holder() {   # start_holder SECONDS [pointer]
     local i
-    "$GRAB_HOLDER" "$HOLD_SECONDS" >"$E2E_OUT/holder.out" 2>>"$E2E_OUT/holder.log" &
+    "$GRAB_HOLDER" "$@" >"$E2E_OUT/holder.out" 2>>"$E2E_OUT/holder.log" &
     HOLDER_PID=$!
     E2E_PIDS+=("$HOLDER_PID")
     for i in $(seq 50); do grep -q held "$E2E_OUT/holder.out" && return 0; sleep 0.02; done
     return 1
 }
 held_by_someone() { [ "$("$GRAB_PROBE" | xargs)" = "${1:-keyboard pointer}" ]; }
+# The saver drops a keyboard it took while the pointer is not to be had,
+# within a round trip: a probe may meet it in that moment, but not thrice.
+held_by_someone_once() {
+    local i
+    for i in 1 2 3; do held_by_someone "$1" && return 0; sleep 0.05; done
+    return 1
+}
+
+now_ms() { date +%s%3N; }
+# The moment SECONDS from now, in milliseconds.
+ms_from_now() { awk -v n="$(now_ms)" -v s="$1" 'BEGIN {printf "%d\n", n + s * 1000}'; }
+saver_shown_now() { mapped_windows | grep -q "^${SIZE}+0+0$"; }
+# True when the saver's window covers the screen within SECONDS.
+covers_within() {
+    local deadline
+    deadline=$(ms_from_now "$1")
+    while [ "$(now_ms)" -lt "$deadline" ]; do saver_shown_now && return 0; sleep 0.05; done
+    saver_shown_now
+}
+# True when no window covers the screen for SECONDS.
+stays_uncovered_for() {
+    local deadline
+    deadline=$(ms_from_now "$1")
+    while [ "$(now_ms)" -lt "$deadline" ]; do saver_shown_now && return 1; sleep 0.05; done
+    ! saver_shown_now
+}
+
+open_root_menu() { xdotool mousemove 600 500 click 3 && first_line_within 2 held_now >/dev/null; }
+held_now() { held_by_someone && echo held; }
+close_root_menu() { xdotool key Escape; }
+hold_both() { start_holder 60; }
+hold_pointer() { start_holder 60 pointer; }
+let_go() { kill "$HOLDER_PID"; }
+
+# A program holds input as the saver starts: the screen stays as it is while
+# it does, and the saver covers it once that program lets go.
+contested_start() {   # contested_start WHAT TAKE RELEASE HELD
+    local what=$1
+    if ! $2; then
+        fail "[$what] held keyboard or pointer"
+        return
+    fi
+    launch /s
+    check "[$what] while it is held, the saver's window does not show" stays_uncovered_for "$WAITING_SECONDS"
+    check "[$what] and the saver waits" running "$E2E_PID"
+    check "[$what] and what the other program holds stays its own, no more ($("$GRAB_PROBE" | xargs))" \
+        held_by_someone_once "$4"
+    $3
+    check "[$what] within $COVER_LIMIT s of its letting go, the saver covers the screen" covers_within "$COVER_LIMIT"
+    check "[$what] and holds keyboard and pointer ($("$GRAB_PROBE" | xargs))" held_by_someone
+    for _ in 1 2 3 4; do press_key Escape; done
+    check_ends "$E2E_PID" 0 "[$what] then the fourth key ends the saver"
+}
 
 start_display "$SIZE"
 require_wm openbox
 write_settings 5
 
-# A client holds keyboard and pointer as the saver starts.
-if start_holder; then
-    sleep 0.3
-    if start_saver "$SIZE"; then
-        check "while the other client holds them, the saver runs" running "$E2E_PID"
-        ends_within "$HOLDER_PID" "$E2E_END_TIMEOUT"
-        sleep 1
-        check "a second after the other client let go, keyboard and pointer are held ($("$GRAB_PROBE" | xargs))" \
-            held_by_someone
-        for _ in 1 2 3 4; do press_key Escape; done
-        check_ends "$E2E_PID" 0 "then the fourth key ends the saver"
-    fi
-else
-    fail "the other client took keyboard and pointer"
-fi
+contested_start "openbox's menu" open_root_menu close_root_menu "keyboard pointer"
+contested_start "a client holding both" hold_both let_go "keyboard pointer"
+contested_start "a client holding the pointer" hold_pointer let_go pointer
 
 # Nobody holds anything: the grabs are taken at once, and no timer runs on.
 if start_saver "$SIZE"; then
@@ -61,7 +109,7 @@ rm -f "$SETTINGS"
 mkdir "$SETTINGS"
 for key in Return space; do
     : >"$E2E_OUT/program.log"
-    [ "$key" = space ] && { start_holder || fail "the other client took keyboard and pointer"; }
+    [ "$key" = space ] && { start_holder "$HOLD_SECONDS" || fail "the other client took keyboard and pointer"; }
     launch /s
     if box=$(wait_message_box); then
         [ "$key" = space ] && ends_within "$HOLDER_PID" "$E2E_END_TIMEOUT"
