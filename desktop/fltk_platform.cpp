@@ -38,9 +38,10 @@ constexpr std::chrono::milliseconds kShowLimit{5000};
 // its input and its window back.
 constexpr std::chrono::milliseconds kReturnLimit{2000};
 
-// The grabs need the window on the screen, so the saver waits until the
-// desktop has shown it, within a limit. Afterwards the saver runs on either
-// way, with or without the grabs.
+// The grabs held on the root can move to the window only once it is on the
+// screen, so the saver waits until the desktop has shown it, within a limit.
+// Afterwards the saver runs on either way: until the window shows, the root
+// keeps the grabs.
 void wait_until_viewable(Fl_Window& window) {
     wait_until([&window] { return is_viewable(window); }, kShowLimit);
     // Handles the exposure that came with the showing.
