@@ -140,8 +140,11 @@ void StayOnTop::on_root_event(const XEvent& e) {
             const Window above = e.xconfigure.above;
             const auto known = above_of_.find(window);
             if (known != above_of_.end() && known->second == above) break;
-            // A window put again on the sibling it was last told on (the
-            // saver, once the saver has risen over it) is on a new place too.
+            // Anything else is, or may be, a new place; and a window's new
+            // place changes, unheard of, the places of those next to it (the
+            // saver risen over a window leaves that one on a new sibling,
+            // and a raise onto the saver again looks like no change), so
+            // all that was known of places is forgotten.
             above_of_.clear();
             above_of_[window] = above;
             if (is_ours(window)) break;

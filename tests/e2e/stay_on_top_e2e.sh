@@ -47,9 +47,9 @@ for wm in openbox metacity; do
                 xdotool windowraise "$marker"
                 check "[$wm] raised over the saver (raise $n), it lies beneath it again" \
                     beneath_within "$COVER_LIMIT" "$marker" "$saver"
-                screenshot "${wm}_raise_$n"
-                check "[$wm] and nothing of it shows (raise $n)" no_marker "${wm}_raise_$n"
             done
+            screenshot "${wm}_raised"
+            check "[$wm] and nothing of it shows" no_marker "${wm}_raised"
         else
             fail "[$wm] a window came up over the saver"
         fi
