@@ -103,8 +103,8 @@ if start_saver "$SIZE"; then
 fi
 
 # The box over the saver, a window opening over the box, and the key that
-# answers it: Return, and Space after another client held the keyboard as
-# the box came up.
+# answers it: Return, and Space after another client held keyboard and
+# pointer as the saver started.
 rm -f "$SETTINGS"
 mkdir "$SETTINGS"
 for key in Return space; do
