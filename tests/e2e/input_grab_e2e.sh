@@ -95,6 +95,17 @@ contested_start "openbox's menu" open_root_menu close_root_menu "keyboard pointe
 contested_start "a client holding both" hold_both let_go "keyboard pointer"
 contested_start "a client holding the pointer" hold_pointer let_go pointer
 
+# A saver that waits for its input still ends on a signal, as at any time.
+if hold_both; then
+    launch /s
+    stays_uncovered_for 0.5
+    kill -TERM "$E2E_PID"
+    check_ends "$E2E_PID" 143 "a saver that waits for its input ends on TERM"
+    let_go
+else
+    fail "a client took keyboard and pointer"
+fi
+
 # Nobody holds anything: the grabs are taken at once, and no timer runs on.
 if start_saver "$SIZE"; then
     check "with nobody else holding them, the saver holds keyboard and pointer" held_by_someone
