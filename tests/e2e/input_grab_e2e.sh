@@ -18,9 +18,9 @@ GRAB_HOLDER="$BIN_DIR/zelvo-grab-holder"
 SETTINGS="$HOME/.config/zelvo_scr.cnf"
 HOLD_SECONDS=2
 # How long a saver that waits for its input is watched, and how soon after
-# the other program lets go it must cover the screen.
-WAITING_SECONDS=1.5
-COVER_LIMIT=2
+# the other program lets go it must cover the screen, in milliseconds.
+WAITING_MS=1500
+COVER_LIMIT_MS=2000
 
 # Holds keyboard and pointer (or the pointer alone) for SECONDS; its pid
 # lands in HOLDER_PID.
@@ -42,22 +42,29 @@ held_by_someone_once() {
 }
 
 now_ms() { date +%s%3N; }
-# The moment SECONDS from now, in milliseconds.
-ms_from_now() { awk -v n="$(now_ms)" -v s="$1" 'BEGIN {printf "%d\n", n + s * 1000}'; }
 saver_shown_now() { mapped_windows | grep -q "^${SIZE}+0+0$"; }
-# True when the saver's window covers the screen within SECONDS.
+# True when the saver's window covers the screen within MS milliseconds.
 covers_within() {
-    local deadline
-    deadline=$(ms_from_now "$1")
+    local deadline=$(($(now_ms) + $1))
     while [ "$(now_ms)" -lt "$deadline" ]; do saver_shown_now && return 0; sleep 0.05; done
     saver_shown_now
 }
-# True when no window covers the screen for SECONDS.
+# True when no window covers the screen for MS milliseconds.
 stays_uncovered_for() {
-    local deadline
-    deadline=$(ms_from_now "$1")
+    local deadline=$(($(now_ms) + $1))
     while [ "$(now_ms)" -lt "$deadline" ]; do saver_shown_now && return 1; sleep 0.05; done
     ! saver_shown_now
+}
+
+# The saver sharpens its timer once, just before it first tries to take
+# its input: from then on it waits for the other program, whatever time its
+# start took before (pictures, fonts; far longer in a sanitizer build).
+TIMER_SLACK_NS=1000
+reached_its_grabs() { [ "$(cat "/proc/$1/timerslack_ns" 2>/dev/null)" = "$TIMER_SLACK_NS" ]; }
+waits_for_input() {   # waits_for_input PID
+    local i
+    for i in $(seq $((E2E_START_TIMEOUT * 20))); do reached_its_grabs "$1" && return 0; sleep 0.05; done
+    return 1
 }
 
 open_root_menu() { xdotool mousemove 600 500 click 3 && first_line_within 2 held_now >/dev/null; }
@@ -76,12 +83,14 @@ contested_start() {   # contested_start WHAT TAKE RELEASE HELD
         return
     fi
     launch /s
-    check "[$what] while it is held, the saver's window does not show" stays_uncovered_for "$WAITING_SECONDS"
+    check "[$what] the saver comes to take its input" waits_for_input "$E2E_PID"
+    check "[$what] while it is held, the saver's window does not show" stays_uncovered_for "$WAITING_MS"
     check "[$what] and the saver waits" running "$E2E_PID"
     check "[$what] and what the other program holds stays its own, no more ($("$GRAB_PROBE" | xargs))" \
         held_by_someone_once "$4"
     $3
-    check "[$what] within $COVER_LIMIT s of its letting go, the saver covers the screen" covers_within "$COVER_LIMIT"
+    check "[$what] within $COVER_LIMIT_MS ms of its letting go, the saver covers the screen" \
+        covers_within "$COVER_LIMIT_MS"
     check "[$what] and holds keyboard and pointer ($("$GRAB_PROBE" | xargs))" held_by_someone
     for _ in 1 2 3 4; do press_key Escape; done
     check_ends "$E2E_PID" 0 "[$what] then the fourth key ends the saver"
@@ -98,7 +107,7 @@ contested_start "a client holding the pointer" hold_pointer let_go pointer
 # A saver that waits for its input still ends on a signal, as at any time.
 if hold_both; then
     launch /s
-    stays_uncovered_for 0.5
+    waits_for_input "$E2E_PID" || fail "the saver came to take its input"
     kill -TERM "$E2E_PID"
     check_ends "$E2E_PID" 143 "a saver that waits for its input ends on TERM"
     let_go
