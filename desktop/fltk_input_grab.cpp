@@ -3,7 +3,6 @@
 #include <FL/Fl.H>
 #include <FL/x.H>
 
-#include <algorithm>
 #include <cstdint>
 
 #include "desktop/fltk_bounded_wait.h"
