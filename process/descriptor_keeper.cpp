@@ -1,10 +1,8 @@
 #include "process/descriptor_keeper.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <poll.h>
-#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -23,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "process/descriptor_closing.h"
 #include "process/launch.h"
 #include "process/monotonic_clock.h"
 
@@ -45,8 +44,6 @@ constexpr std::chrono::milliseconds kLeftoverLimit{3000};
 // The longest a single write to the launcher's streams may hold the keeper:
 // a stopped terminal may take less than a write brings.
 constexpr std::chrono::milliseconds kWriteLimit{250};
-// Where nothing says how many descriptors a process may have.
-constexpr long kDescriptorsAtMost = 1 << 20;
 
 // The pipes between this program and its keeper.
 struct Pipe {
@@ -64,42 +61,6 @@ struct Pipe {
     }
 };
 
-// The open descriptors of this process, from the kernel's own list; empty
-// where there is none to read.
-std::vector<int> open_descriptors() {
-    std::vector<int> open;
-    DIR* listing = ::opendir("/proc/self/fd");
-    if (!listing) return open;
-    const int own = ::dirfd(listing);
-    while (const dirent* entry = ::readdir(listing)) {
-        char* end = nullptr;
-        const long fd = std::strtol(entry->d_name, &end, 10);
-        if (end != entry->d_name && *end == '\0' && fd != own) open.push_back(static_cast<int>(fd));
-    }
-    ::closedir(listing);
-    return open;
-}
-
-// Closes every descriptor from `from` up to `to`, both included. A kernel
-// without close_range (before 5.9), or one that refuses it, has them
-// closed one by one: those that the kernel lists as open, or, where it
-// lists none, every number up to the limit.
-void close_span(int from, int to) {
-    if (from > to) return;
-    if (::close_range(static_cast<unsigned>(from), static_cast<unsigned>(to), 0) == 0) return;
-    bool listed = false;
-    for (const int fd : open_descriptors()) {
-        listed = true;
-        if (fd >= from && fd <= to) ::close(fd);
-    }
-    if (listed) return;
-    rlimit limit{};
-    long last = kDescriptorsAtMost;
-    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
-        last = std::min<long>(last, static_cast<long>(limit.rlim_cur) - 1);
-    for (long fd = from; fd <= std::min<long>(to, last); ++fd) ::close(static_cast<int>(fd));
-}
-
 // Closes every descriptor but those in `kept`, the standard streams last:
 // the display connection must never be held while a close waits.
 void close_all_but(std::vector<int> kept) {
@@ -107,10 +68,10 @@ void close_all_but(std::vector<int> kept) {
     int from = kStandardStreams;
     for (const int fd : kept) {
         if (fd < from) continue;
-        close_span(from, fd - 1);
+        close_descriptors(from, fd - 1);
         from = fd + 1;
     }
-    close_span(from, INT_MAX);
+    close_descriptors(from, INT_MAX);
     for (int stream = 0; stream < kStandardStreams; ++stream)
         if (std::find(kept.begin(), kept.end(), stream) == kept.end()) ::close(stream);
 }
