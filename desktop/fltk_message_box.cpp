@@ -16,6 +16,7 @@
 #include "desktop/fltk_input_grab.h"
 #include "desktop/fltk_bounded_wait.h"
 #include "desktop/fltk_program_window.h"
+#include "desktop/fltk_screen_follower.h"
 #include "window_rules/message_box_layout.h"
 #include "engine/platform.h"
 
@@ -127,7 +128,16 @@ private:
     std::optional<InputGrab> keyboard_;
 };
 
+// Where a box may stand: the monitor (its work area) that the toolkit finds
+// at the owner's centre, or its first. The toolkit lists the monitors of a
+// display of one X screen; of a display of several it lists those X screens,
+// each at the origin, the first whatever screen the program runs on. There
+// the program's own screen is the one place for a box.
 Area screen_for(const Fl_Window* owner) {
+    if (ScreenCount(fl_display) > 1) {
+        const ScreenBox own = whole_screen_box();
+        return {own.x, own.y, own.w, own.h};
+    }
     Area screen;
     if (owner) {
         Fl::screen_work_area(screen.x, screen.y, screen.w, screen.h, owner->x() + owner->w() / 2,
