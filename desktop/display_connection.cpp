@@ -18,7 +18,7 @@ namespace zelvo {
 
 namespace {
 
-// How long the server may take to accept the program.
+// How long the display's opening, the server's answer included, may take.
 constexpr int kAnswerLimitSeconds = 10;
 
 void named_warning(const char* format, ...) {
@@ -137,9 +137,10 @@ void name_toolkit_messages() {
 
 void open_display_or_end() {
     if (fl_display) return;
+    const std::string cannot = "Cannot open the display " + display_name();
     const std::string within = " within " + std::to_string(kAnswerLimitSeconds) + " seconds";
-    opening_late_line = log_line("Cannot open the display " + display_name() + ": its opening did not end" + within) + '\n';
-    answer_late_line = log_line("Cannot open the display " + display_name() + ": it did not answer" + within) + '\n';
+    opening_late_line = log_line(cannot + ": its opening did not end" + within) + '\n';
+    answer_late_line = log_line(cannot + ": it did not answer" + within) + '\n';
     const AnswerDeadline deadline(kAnswerLimitSeconds);
     // The toolkit's own opening sets up the locale and its handlers of the
     // server's errors with it; one that fails is a fatal error of the
