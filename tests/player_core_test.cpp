@@ -20,7 +20,7 @@
 #include "tests/support/fork_flushed.h"
 #include "tests/support/player_probe.h"
 #include "tests/support/sim_run.h"
-#include "tests/trace/trace_format.h"
+#include "tools/trace/trace_format.h"
 
 namespace zelvo {
 namespace {

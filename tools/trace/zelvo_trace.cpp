@@ -19,7 +19,7 @@
 #include "engine/settings.h"
 #include "engine/startup.h"
 #include "simulation/sim_platform.h"
-#include "tests/trace/trace_format.h"
+#include "tools/trace/trace_format.h"
 
 using namespace zelvo;
 
