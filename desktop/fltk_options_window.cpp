@@ -33,6 +33,9 @@ namespace zelvo {
 
 namespace {
 
+// Every length of the dialog is a whole number of pixels, written in twips.
+int px(int twips) { return pixels_from_twips(static_cast<float>(twips)); }
+
 // The client area below the menu bar, in twips, and where it stands on the screen.
 constexpr int kClientWidth = 4695;
 constexpr int kClientHeight = 3360;
@@ -80,7 +83,7 @@ const Fl_Color kDarkBlue = fl_rgb_color(0, 0, 192);
 
 template <typename Widget>
 std::unique_ptr<Widget> make_widget(const Rect& r, int menu_height, const char* caption = nullptr) {
-    auto widget = std::make_unique<Widget>(pixels_from_twips(r.left), menu_height + pixels_from_twips(r.top), pixels_from_twips(r.width), pixels_from_twips(r.height), caption);
+    auto widget = std::make_unique<Widget>(px(r.left), menu_height + px(r.top), px(r.width), px(r.height), caption);
     widget->labelfont(kDialogFont);
     widget->labelsize(kDialogFontSize);
     return widget;
@@ -125,8 +128,8 @@ int arrow_step(int key) {
 class OptionsWindow final : public Fl_Window, private OptionsHost {
 public:
     explicit OptionsWindow(const std::filesystem::path& settings_path)
-        : Fl_Window(pixels_from_twips(kClientLeft), pixels_from_twips(kClientTop) - kMenuBarHeight, pixels_from_twips(kClientWidth),
-                    kMenuBarHeight + pixels_from_twips(kClientHeight), kSaverName),
+        : Fl_Window(px(kClientLeft), px(kClientTop) - kMenuBarHeight, px(kClientWidth),
+                    kMenuBarHeight + px(kClientHeight), kSaverName),
           logic_(*this, settings_path),
           frame_caption_(std::string(kSaverName) + std::string(kFrameCaptionEnd)) {
         end();  // children are added explicitly below, in stacking order
@@ -248,8 +251,8 @@ private:
     }
 
     void build_frame() {
-        options_frame_ = std::make_unique<CaptionFrame>(pixels_from_twips(kOptionsFrame.left), kMenuBarHeight + pixels_from_twips(kOptionsFrame.top), pixels_from_twips(kOptionsFrame.width),
-                                                 pixels_from_twips(kOptionsFrame.height), frame_caption_.c_str());
+        options_frame_ = std::make_unique<CaptionFrame>(px(kOptionsFrame.left), kMenuBarHeight + px(kOptionsFrame.top), px(kOptionsFrame.width),
+                                                 px(kOptionsFrame.height), frame_caption_.c_str());
         options_frame_->end();
         Fl_Group::current(nullptr);
         options_frame_->color(FL_BLACK);
