@@ -9,10 +9,10 @@ source "$(dirname "$0")/harness.sh" "$@"
 
 SIZE=1024x768
 GRAB_PROBE="$(dirname "$E2E_BIN")/zelvo-grab-probe"
-LOCK_NAME=".zelvo3-saver-$(hostname | tr / _).lock"
 
-# Whether process $1 holds the saver's lock file open.
-holds_lock() { ls -l "/proc/$1/fd" 2>/dev/null | grep -q "/$LOCK_NAME\$"; }
+# Whether process $1 holds a lock file of the saver open, wherever it lives
+# (the home folder's, the runtime folder's, or the one in /tmp).
+holds_lock() { ls -l "/proc/$1/fd" 2>/dev/null | grep -qE '/(\.zelvo3-saver-.*|zelvo3-saver|saver)\.lock$'; }
 
 # The keeper of saver $1 (the child that holds the lock), or its passer.
 child_of() {   # child_of SAVER keeper|passer
