@@ -47,10 +47,10 @@ public:
 
     bool keeping() const { return pid_ > 0; }
 
-    // A descriptor that becomes readable once the keeper has ended, while
-    // keeping: the files it held are free then, a lock for whoever takes
-    // it next. A passer that ends before this program takes the keeper
-    // with it. -1 while not keeping.
+    // A descriptor that becomes readable once the keeper is ending, while
+    // keeping: the files it held are free once end() has returned, a lock
+    // for whoever takes it next. A passer that ends before this program
+    // takes the keeper with it. -1 while not keeping.
     int ended_descriptor() const { return keeper_ended_; }
 
 private:

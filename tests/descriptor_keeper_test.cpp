@@ -64,6 +64,7 @@ TEST(DescriptorKeeper, ForwardsTheStandardStreamsWhetherTheProgramEndsOrIsKilled
         ASSERT_EQ(pipe(report), 0);
         // A program of its own, whose streams go to a launcher's log.
         const pid_t program = test::fork_flushed();
+        ASSERT_GE(program, 0);
         if (program == 0) {
             const int file = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
             dup2(file, STDOUT_FILENO);
@@ -112,6 +113,7 @@ TEST(DescriptorKeeper, TheEndDoesNotWaitLongForAKeeperThatCannotEnd) {
     // A small pipe, that the keeper fills at once.
     fcntl(launcher[1], F_SETPIPE_SZ, 4096);
     const pid_t program = test::fork_flushed();
+    ASSERT_GE(program, 0);
     if (program == 0) {
         close(launcher[0]);
         dup2(launcher[1], STDOUT_FILENO);
@@ -180,6 +182,7 @@ TEST(DescriptorKeeper, AnUnreadOutputNeverHoldsTheLockOrTheKeeper) {
         ASSERT_EQ(pipe(started), 0);
         ASSERT_EQ(pipe(go), 0);
         const pid_t program = test::fork_flushed();
+        ASSERT_GE(program, 0);
         if (program == 0) {
             close(launcher[0]);
             close(started[0]);
@@ -230,6 +233,7 @@ TEST(DescriptorKeeper, HoldsNothingElseOfTheProgramsWhereClosingARangeFails) {
     int started[2];
     ASSERT_EQ(pipe(started), 0);
     const pid_t program = test::fork_flushed();
+    ASSERT_GE(program, 0);
     if (program == 0) {
         close(inherited[0]);
         close(started[0]);
@@ -268,9 +272,37 @@ bool readable_within(int fd, std::chrono::milliseconds limit) {
     return poll(&ready, 1, static_cast<int>(limit.count())) == 1;
 }
 
+// Whether the process `pid` holds `file` open.
+bool holds(pid_t pid, const fs::path& file) {
+    std::error_code error;
+    for (fs::directory_iterator fd("/proc/" + std::to_string(pid) + "/fd", error), end; !error && fd != end;
+         fd.increment(error)) {
+        std::error_code unreadable;
+        if (fs::read_symlink(fd->path(), unreadable) == file) return true;
+    }
+    return false;
+}
+
+// This process's keeper and passer, told apart by the lock that only the
+// keeper holds once both have closed what is not theirs (within two
+// seconds); -1 for one not found.
+std::pair<pid_t, pid_t> keeper_and_passer(const fs::path& lock_file) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    for (;;) {
+        pid_t keeper = -1, passer = -1;
+        int count = 0;
+        std::ifstream list("/proc/self/task/" + std::to_string(getpid()) + "/children");
+        for (pid_t child = 0; list >> child; ++count) (holds(child, lock_file) ? keeper : passer) = child;
+        if ((count == 2 && keeper > 0 && passer > 0) || std::chrono::steady_clock::now() >= deadline)
+            return {keeper, passer};
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
 // The program ends with the keeper of its lock, however the keeper ends:
-// killed itself, or with its passer killed. Once the descriptor says so, the
-// lock is free. While both live, the descriptor stays quiet.
+// killed itself, or with its passer killed. Once the descriptor says so and
+// the end has waited for the keeper, the lock is free. While both live, the
+// descriptor stays quiet.
 TEST(DescriptorKeeper, SaysWhenTheKeeperHasEndedWhoeverIsKilled) {
     std::string pattern = (fs::temp_directory_path() / "zelvo-keeper-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -280,6 +312,7 @@ TEST(DescriptorKeeper, SaysWhenTheKeeperHasEndedWhoeverIsKilled) {
         int report[2];
         ASSERT_EQ(pipe(report), 0);
         const pid_t program = test::fork_flushed();
+        ASSERT_GE(program, 0);
         if (program == 0) {
             close(report[0]);
             const int lock = open(lock_file.c_str(), O_RDWR | O_CREAT, 0600);
@@ -287,35 +320,27 @@ TEST(DescriptorKeeper, SaysWhenTheKeeperHasEndedWhoeverIsKilled) {
             DescriptorKeeper keeper;
             if (!keeper.keep({lock}, DescriptorKeeper::Streams::Forward)) std::_Exit(3);
             close(lock);
-            // The children, by the lock: the keeper holds it, the passer not.
-            pid_t children[2] = {-1, -1};
-            for (const auto& entry : fs::directory_iterator("/proc/self/task")) {
-                std::ifstream list(entry.path() / "children");
-                pid_t child = 0;
-                while (list >> child) {
-                    bool holds = false;
-                    for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(child) + "/fd")) {
-                        std::error_code error;
-                        holds = holds || fs::read_symlink(fd.path(), error) == lock_file;
-                    }
-                    children[holds ? 0 : 1] = child;
-                }
-            }
+            const auto [keeper_pid, passer_pid] = keeper_and_passer(lock_file);
             const bool quiet = !readable_within(keeper.ended_descriptor(), std::chrono::milliseconds(100));
-            kill(children[std::string(victim) == "keeper" ? 0 : 1], SIGKILL);
-            const char seen = !quiet                                                         ? 'q'
-                              : !readable_within(keeper.ended_descriptor(), std::chrono::seconds(2)) ? 'n'
-                              : lock_free(lock_file)                                          ? 'y'
-                                                                                             : 'l';
-            (void)!write(report[1], &seen, 1);
+            const pid_t killed = std::string(victim) == "keeper" ? keeper_pid : passer_pid;
+            if (keeper_pid <= 0 || passer_pid <= 0) {
+                (void)!write(report[1], "c", 1);
+                std::_Exit(4);
+            }
+            kill(killed, SIGKILL);
+            const bool spoke = readable_within(keeper.ended_descriptor(), std::chrono::seconds(2));
+            // As the program does then: the end waits for what is left of the keeper.
             keeper.end();
+            const char seen = !quiet ? 'q' : !spoke ? 'n' : lock_free(lock_file) ? 'y' : 'l';
+            (void)!write(report[1], &seen, 1);
             std::_Exit(0);
         }
         close(report[1]);
         char seen = 0;
         EXPECT_EQ(read(report[0], &seen, 1), 1);
         close(report[0]);
-        EXPECT_EQ(seen, 'y') << "q: it spoke while both lived, n: it never spoke, l: the lock is still held";
+        EXPECT_EQ(seen, 'y') << "q: it spoke while both lived, n: it never spoke, l: the lock is still held, "
+                                "c: no keeper and passer to be told apart";
         int status = 0;
         waitpid(program, &status, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
@@ -390,6 +415,7 @@ char set_up_of_keeper(const fs::path& log, const std::function<bool()>& trying) 
     int report[2];
     if (pipe(report) != 0) return '?';
     const pid_t program = test::fork_flushed();
+    if (program < 0) return '?';
     if (program == 0) {
         const int file = open(log.c_str(), O_RDWR | O_CREAT | O_APPEND, 0600);
         dup2(report[1], kReport);
