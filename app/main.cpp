@@ -17,14 +17,14 @@ int main(int argc, char** argv) {
     zelvo::settle_toolkit_options();
     const std::string arguments = zelvo::startup::join_arguments(argc, argv);
     const zelvo::startup::Mode mode = zelvo::startup::mode_for(arguments);
-    if (mode == zelvo::startup::Mode::Saver) zelvo::refuse_input_method();
+    zelvo::refuse_input_method();
     if (mode != zelvo::startup::Mode::None) zelvo::open_display_or_end();
     zelvo::FltkPlatform platform;
     try {
         const int status = zelvo::startup::run(arguments, platform);
         return platform.finish(status);
     } catch (const std::exception& e) {
-        // Nothing of the program handles its own failures: report and end.
+        // A failure that nothing on its way handled: report it and end.
         zelvo::write_log_line(e.what());
         return 1;
     }

@@ -5,6 +5,7 @@
 #include <FL/fl_draw.H>
 #include <FL/x.H>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "desktop/fltk_input_grab.h"
 #include "desktop/fltk_bounded_wait.h"
 #include "desktop/fltk_program_window.h"
+#include "desktop/fltk_screen_follower.h"
 #include "window_rules/message_box_layout.h"
 #include "engine/platform.h"
 
@@ -127,15 +129,25 @@ private:
     std::optional<InputGrab> keyboard_;
 };
 
-Area screen_for(const Fl_Window* owner) {
-    Area screen;
-    if (owner) {
-        Fl::screen_work_area(screen.x, screen.y, screen.w, screen.h, owner->x() + owner->w() / 2,
-                             owner->y() + owner->h() / 2);
-    } else {
-        Fl::screen_work_area(screen.x, screen.y, screen.w, screen.h, 0);
+// Where a box may stand. The toolkit lists the monitors of a display of one
+// X screen, and the work area its window manager leaves free (the first
+// monitor where it says none). Of a display of several X screens it lists
+// those screens instead, each at the origin, the first whatever screen the
+// program runs on: there the program's own screen is the one place known.
+Area room_for(const Fl_Window* owner) {
+    if (ScreenCount(fl_display) > 1) {
+        const ScreenBox own = whole_screen_box();
+        return {own.x, own.y, own.w, own.h};
     }
-    return screen;
+    std::vector<Area> monitors(static_cast<std::size_t>(std::max(0, Fl::screen_count())));
+    for (std::size_t i = 0; i < monitors.size(); ++i) {
+        Area& m = monitors[i];
+        Fl::screen_xywh(m.x, m.y, m.w, m.h, static_cast<int>(i));
+    }
+    const Area work_area{Fl::x(), Fl::y(), Fl::w(), Fl::h()};
+    if (!owner) return message_box_room(monitors, work_area, nullptr);
+    const Area over{owner->x(), owner->y(), owner->w(), owner->h()};
+    return message_box_room(monitors, work_area, &over);
 }
 
 }  // namespace
@@ -158,9 +170,9 @@ void show_message_box(const std::string& text, Fl_Window* owner,
         fl_font(kDialogFont, kDialogFontSize);
         return static_cast<int>(std::ceil(fl_width(piece.data(), static_cast<int>(piece.size()))));
     };
-    const Area screen = screen_for(owner);
-    const Area over = owner ? Area{owner->x(), owner->y(), owner->w(), owner->h()} : screen;
-    const MessageLayout layout = lay_out_message(text, measure, line_height, over, screen);
+    const Area room = room_for(owner);
+    const Area over = owner ? Area{owner->x(), owner->y(), owner->w(), owner->h()} : room;
+    const MessageLayout layout = lay_out_message(text, measure, line_height, over, room);
 
     MessageBox box(layout, line_height);
     box.open(on_shown, unmanaged);

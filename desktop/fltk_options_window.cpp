@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "desktop/fltk_caption_frame.h"
@@ -24,13 +25,16 @@
 #include "process/log_line.h"
 #include "engine/platform.h"
 #include "options/options_logic.h"
+#include "sprites/catalogue.h"
 #include "sprites/holder.h"
+#include "sprites/twips.h"
 
 namespace zelvo {
 
 namespace {
 
-constexpr int px(int twips) { return twips / static_cast<int>(kTwipsPerPixel); }
+// Every length of the dialog is a whole number of pixels, written in twips.
+int px(int twips) { return pixels_from_twips(static_cast<float>(twips)); }
 
 // The client area below the menu bar, in twips, and where it stands on the screen.
 constexpr int kClientWidth = 4695;
@@ -39,8 +43,7 @@ constexpr int kClientLeft = 2730;
 constexpr int kClientTop = 3285;
 constexpr int kMenuBarHeight = 20;  // pixels
 
-constexpr const char* kCaption = "Zelvo The Burrowkin Screen Saver";
-constexpr const char* kFrameCaption = "Zelvo The Burrowkin Screen Saver Options";
+constexpr std::string_view kFrameCaptionEnd = " Options";
 constexpr const char* kOkayCaption = "Okay";
 
 // Left, Top, Width, Height in twips on the client area.
@@ -126,8 +129,9 @@ class OptionsWindow final : public Fl_Window, private OptionsHost {
 public:
     explicit OptionsWindow(const std::filesystem::path& settings_path)
         : Fl_Window(px(kClientLeft), px(kClientTop) - kMenuBarHeight, px(kClientWidth),
-                    kMenuBarHeight + px(kClientHeight), kCaption),
-          logic_(*this, settings_path) {
+                    kMenuBarHeight + px(kClientHeight), kSaverName),
+          logic_(*this, settings_path),
+          frame_caption_(std::string(kSaverName) + std::string(kFrameCaptionEnd)) {
         end();  // children are added explicitly below, in stacking order
         Fl_Group::current(nullptr);
         color(FL_BLACK);
@@ -135,7 +139,7 @@ public:
         callback([](Fl_Widget*, void* self) { static_cast<OptionsWindow*>(self)->close_requested(); }, this);
         class_before_show(*this);
 
-        icon_picture_ = decode_asset("icon.bmp");
+        icon_picture_ = decode_asset(kIconAsset);
         icon_image_ = rgb_image(*icon_picture_);
         icon(icon_image_.get());
 
@@ -248,7 +252,7 @@ private:
 
     void build_frame() {
         options_frame_ = std::make_unique<CaptionFrame>(px(kOptionsFrame.left), kMenuBarHeight + px(kOptionsFrame.top), px(kOptionsFrame.width),
-                                                 px(kOptionsFrame.height), kFrameCaption);
+                                                 px(kOptionsFrame.height), frame_caption_.c_str());
         options_frame_->end();
         Fl_Group::current(nullptr);
         options_frame_->color(FL_BLACK);
@@ -320,6 +324,7 @@ private:
 
     OptionsLogic logic_;
     std::string last_message_;   // the text of the last box shown
+    std::string frame_caption_;
     // The widgets are members declared after the logic; each leaves its group
     // as it is destroyed, so the window never deletes them itself.
     std::shared_ptr<Picture> icon_picture_, picture_;

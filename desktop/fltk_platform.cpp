@@ -47,6 +47,15 @@ void wait_until_viewable(Fl_Window& window) {
     // Handles the exposure that came with the showing.
     Fl::wait(0.0);
 }
+
+// A saver ends with the keeper of its lock, killed say: it would run beside
+// the next saver otherwise.
+void end_with_keeper(int, void* platform) {
+    std::signal(SIGPIPE, SIG_IGN);   // the line may find nobody to pass it on
+    write_log_line("The process that holds the saver's lock has ended; the saver ends with it.");
+    static_cast<FltkPlatform*>(platform)->end_program(1, EndCause::Error);
+}
+
 // How late the kernel may end a wait to gather wake-ups, in nanoseconds. Its
 // default of 50 us is a sixth of what a 10 ms pause may run over.
 constexpr unsigned long kTimerSlackNs = 1000;
@@ -142,8 +151,10 @@ bool FltkPlatform::another_instance_running() {
     // the lock and the launcher's streams live in a keeper, so that the
     // saver holds no file. Without a keeper, the lock stays with the saver
     // until it ends.
-    if (file_keeper_.keep(instance_lock_.descriptors(), DescriptorKeeper::Streams::Forward))
+    if (file_keeper_.keep(instance_lock_.descriptors(), DescriptorKeeper::Streams::Forward)) {
         instance_lock_.close_here();
+        Fl::add_fd(file_keeper_.ended_descriptor(), FL_READ, &end_with_keeper, this);
+    }
     return false;
 }
 

@@ -39,7 +39,7 @@ public:
     bool another_instance_running() override;
     void show_saver_modal(SaverWindow& window) override;
     void show_options_dialog() override;
-    std::filesystem::path settings_path() override;
+    std::filesystem::path settings_path();
     settings::Item read_settings() override;
 
     // What the program does once the start-up procedure has returned with

@@ -6,9 +6,8 @@
 #include <array>
 #include <cerrno>   // the name the program was started as
 
-#include "desktop/window_hints.h"
+#include "window_rules/window_hints.h"
 #include "process/program_name.h"
-#include "engine/platform.h"
 
 namespace zelvo {
 

@@ -7,6 +7,9 @@
 
 namespace zelvo {
 
+// The title under which the desktop sees the saver, and every message box's caption.
+inline constexpr const char* kApplicationTitle = "SCRNSAVE:ZelvoBK Screen Saver";
+
 // The dialog's text face, which the message boxes share. The layout was made
 // for a small, narrow font; larger or wider text overruns its controls.
 inline constexpr Fl_Font kDialogFont = static_cast<Fl_Font>(FL_FREE_FONT + 1);

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 
 #include "desktop/fltk_program_window.h"
+#include "sprites/twips.h"
 
 namespace zelvo {
 
@@ -21,8 +21,6 @@ constexpr int kCaptionPixels = 32;
 // new place of a moving sprite still fit in one piece.
 constexpr int kScratchMargin = 32;
 constexpr unsigned short kFullChannel = 0xffff;
-
-int to_pixels(float twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
 
 long area_of(int w, int h) { return static_cast<long>(w) * h; }
 
@@ -68,14 +66,14 @@ SaverView::Look SaverView::look_of(const Holder& holder) const {
     if (holder.kind() == HolderKind::Cursor || (picture && picture->transparent)) return look;
     look.shown = true;
     look.picture = picture;
-    look.place.x = to_pixels(holder.left);
-    look.place.y = to_pixels(holder.top);
+    look.place.x = pixels_from_twips(holder.left);
+    look.place.y = pixels_from_twips(holder.top);
     if (picture && !holder.stretches()) {
         look.place.w = picture->width;
         look.place.h = picture->height;
     } else {
-        look.place.w = to_pixels(holder.width);
-        look.place.h = to_pixels(holder.height);
+        look.place.w = pixels_from_twips(holder.width);
+        look.place.h = pixels_from_twips(holder.height);
     }
     return look;
 }
@@ -292,8 +290,8 @@ bool SaverView::prepare_drawing() {
     int largest_w = 1, largest_h = 1;
     for (const Holder* holder : watched_) {
         const Picture* picture = holder->picture().get();
-        largest_w = std::max({largest_w, to_pixels(holder->width), picture ? picture->width : 0});
-        largest_h = std::max({largest_h, to_pixels(holder->height), picture ? picture->height : 0});
+        largest_w = std::max({largest_w, pixels_from_twips(holder->width), picture ? picture->width : 0});
+        largest_h = std::max({largest_h, pixels_from_twips(holder->height), picture ? picture->height : 0});
     }
     // Not cut to the window: a window manager may still be settling its size.
     scratch_w_ = largest_w + kScratchMargin;

@@ -6,8 +6,10 @@
 #include <dlfcn.h>
 
 #include <cstdarg>
-#include <cstdio>
 #include <cstring>
+#include <string>
+
+#include "desktop/display_connection.h"
 
 namespace zelvo {
 
@@ -22,12 +24,11 @@ void (*toolkit_warning)(const char*, ...) = nullptr;
 
 void warning_unless_refused(const char* format, ...) {
     if (std::strcmp(format, kNoInputMethodWarning) == 0) return;
-    char text[1024];
     va_list arguments;
     va_start(arguments, format);
-    std::vsnprintf(text, sizeof text, format, arguments);
+    const std::string text = toolkit_text(format, arguments);
     va_end(arguments);
-    toolkit_warning("%s", text);
+    toolkit_warning("%s", text.c_str());
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 
 #include "engine/settings.h"
@@ -44,7 +43,8 @@ public:
     // (a monotonic_us() reading).
     virtual void process_events(std::int64_t deadline_us) = 0;
 
-    // Extents in twips of the maximised saver window and of the screen.
+    // Extents in twips of the saver window, which covers the whole screen,
+    // and of the screen.
     virtual float window_top() = 0;
     virtual float window_width() = 0;
     virtual float window_height() = 0;
@@ -61,15 +61,13 @@ public:
     // takes the lock here and keeps it for the rest of the run.
     virtual bool another_instance_running() = 0;
 
-    // Shows the saver window over the whole screen and waits until it is closed;
-    // the window's got-focus event starts the player.
+    // Shows the saver window over the whole screen; the window's got-focus
+    // event starts the player, which runs inside this call until the program
+    // ends, so a real platform never returns from it.
     virtual void show_saver_modal(SaverWindow& window) = 0;
 
     // Shows the options dialog without waiting.
     virtual void show_options_dialog() = 0;
-
-    // Where the settings file lives.
-    virtual std::filesystem::path settings_path() = 0;
 
     // The player's one read of the settings file: its first item. A real
     // platform reads the file once, ahead of time, and closes it at once;
@@ -77,8 +75,5 @@ public:
     // there but cannot be read.
     virtual settings::Item read_settings() = 0;
 };
-
-// The title under which the desktop sees the saver, and every message box's caption.
-inline constexpr const char* kApplicationTitle = "SCRNSAVE:ZelvoBK Screen Saver";
 
 }  // namespace zelvo

@@ -5,6 +5,17 @@
 
 namespace zelvo {
 
+// The window's got-focus handler is the player, kept here with it (as the
+// tick handler is kept with the frame animator).
+void SaverWindow::on_got_focus() {
+    // The player never returns; a second start inside one of its own pauses
+    // must not happen.
+    if (player_running_) return;
+    player_running_ = true;
+    SequencePlayer player(*this);
+    player.run();
+}
+
 SequencePlayer::SequencePlayer(SaverWindow& window) : stage_(window) {}
 SequencePlayer::~SequencePlayer() = default;
 

@@ -1,7 +1,5 @@
 #include "engine/saver_window.h"
 
-#include "engine/player.h"
-
 namespace zelvo {
 
 SaverWindow::SaverWindow(Platform& platform)
@@ -24,15 +22,6 @@ SaverWindow::SaverWindow(Platform& platform)
       caption(store_.single("Credits_1")), trademark_logo(store_.single("trademark_logo")),
       hero_spring(store_.single("Image5")), blank_cursor(store_.single("Image4")),
       title_card(store_.single("Image1")) {}
-
-void SaverWindow::on_got_focus() {
-    // The player never returns; a second start inside one of its own pauses
-    // must not happen.
-    if (player_running_) return;
-    player_running_ = true;
-    SequencePlayer player(*this);
-    player.run();
-}
 
 void SaverWindow::input_rule(std::int16_t& counter, EndCause cause) {
     if (counter > 2) platform_.end_program(0, cause);

@@ -16,12 +16,12 @@ public:
     explicit SaverWindow(Platform& platform);
 
     // Event handlers.
-    void on_got_focus() override;     // the sequence player; never returns
+    void on_got_focus() override;     // the sequence player (player.cpp); never returns
     void on_key_down() override;
     void on_lost_focus() override;
     void on_mouse_down() override;
     void on_mouse_move() override;
-    void on_tick() override;    // the frame animator
+    void on_tick() override;    // the frame animator (animator.cpp)
 
     Platform& platform() { return platform_; }
     const HolderStore& holders() const { return store_; }

@@ -1,5 +1,7 @@
 #include "engine/stage.h"
 
+#include <cmath>
+
 namespace zelvo {
 
 namespace {
@@ -31,8 +33,10 @@ void Stage::start_scene_from_first_frames(std::int16_t code) {
 int Stage::roll(int n) { return static_cast<int>(static_cast<float>(n) * platform_.next_random()); }
 
 float Stage::scaled_draw(float extent) {
-    const float product = extent * platform_.next_random();
-    return static_cast<float>(static_cast<int>(product));
+    // The product lies below the extent for any r below 1. Truncating it as a
+    // float gives what a conversion to int would, without the int's limit on
+    // a window more than 2^31 twips across.
+    return std::trunc(extent * platform_.next_random());
 }
 
 float Stage::random_top() { return scaled_draw(window_height()); }

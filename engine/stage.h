@@ -45,7 +45,8 @@ public:
 
     // Int(n * r) for a fresh random r.
     int roll(int n);
-    // Int(extent * r) for a fresh random r, in single precision.
+    // Int(extent * r) for a fresh random r, in single precision: from 0 up to,
+    // not including, the extent, however large.
     float random_top();
     float random_left();
     void seed_random_from_clock();

@@ -64,8 +64,9 @@ int tab_neighbour(int stop, int step);
 int arrow_neighbour(int value, int step);
 
 // Who wrote what, and where the saver can be had. The download addresses
-// live here and nowhere else.
-inline constexpr std::string_view kSaverName = "Zelvo The Burrowkin Screen Saver";
+// live here and nowhere else, and so does the product's name, which is also
+// the dialog's caption.
+inline constexpr const char* kSaverName = "Zelvo The Burrowkin Screen Saver";
 inline constexpr std::string_view kSaverVersion = "3.0";
 inline constexpr std::string_view kAuthor = "R. Calloway";
 inline constexpr std::string_view kRightsYear = "2004";

@@ -1,10 +1,8 @@
 #include "process/descriptor_keeper.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <poll.h>
-#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -23,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+#include "process/descriptor_closing.h"
+#include "process/forked_child.h"
 #include "process/launch.h"
 #include "process/monotonic_clock.h"
 
@@ -45,8 +45,6 @@ constexpr std::chrono::milliseconds kLeftoverLimit{3000};
 // The longest a single write to the launcher's streams may hold the keeper:
 // a stopped terminal may take less than a write brings.
 constexpr std::chrono::milliseconds kWriteLimit{250};
-// Where nothing says how many descriptors a process may have.
-constexpr long kDescriptorsAtMost = 1 << 20;
 
 // The pipes between this program and its keeper.
 struct Pipe {
@@ -64,42 +62,6 @@ struct Pipe {
     }
 };
 
-// The open descriptors of this process, from the kernel's own list; empty
-// where there is none to read.
-std::vector<int> open_descriptors() {
-    std::vector<int> open;
-    DIR* listing = ::opendir("/proc/self/fd");
-    if (!listing) return open;
-    const int own = ::dirfd(listing);
-    while (const dirent* entry = ::readdir(listing)) {
-        char* end = nullptr;
-        const long fd = std::strtol(entry->d_name, &end, 10);
-        if (end != entry->d_name && *end == '\0' && fd != own) open.push_back(static_cast<int>(fd));
-    }
-    ::closedir(listing);
-    return open;
-}
-
-// Closes every descriptor from `from` up to `to`, both included. A kernel
-// without close_range (before 5.9), or one that refuses it, has them
-// closed one by one: those that the kernel lists as open, or, where it
-// lists none, every number up to the limit.
-void close_span(int from, int to) {
-    if (from > to) return;
-    if (::close_range(static_cast<unsigned>(from), static_cast<unsigned>(to), 0) == 0) return;
-    bool listed = false;
-    for (const int fd : open_descriptors()) {
-        listed = true;
-        if (fd >= from && fd <= to) ::close(fd);
-    }
-    if (listed) return;
-    rlimit limit{};
-    long last = kDescriptorsAtMost;
-    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
-        last = std::min<long>(last, static_cast<long>(limit.rlim_cur) - 1);
-    for (long fd = from; fd <= std::min<long>(to, last); ++fd) ::close(static_cast<int>(fd));
-}
-
 // Closes every descriptor but those in `kept`, the standard streams last:
 // the display connection must never be held while a close waits.
 void close_all_but(std::vector<int> kept) {
@@ -107,10 +69,10 @@ void close_all_but(std::vector<int> kept) {
     int from = kStandardStreams;
     for (const int fd : kept) {
         if (fd < from) continue;
-        close_span(from, fd - 1);
+        close_descriptors(from, fd - 1);
         from = fd + 1;
     }
-    close_span(from, INT_MAX);
+    close_descriptors(from, INT_MAX);
     for (int stream = 0; stream < kStandardStreams; ++stream)
         if (std::find(kept.begin(), kept.end(), stream) == kept.end()) ::close(stream);
 }
@@ -183,16 +145,50 @@ struct Passage {
     bool done() const { return to < 0 || (from < 0 && pending.empty()); }
 };
 
-// The keeper. It ends when the life line closes (this program ended it, or
-// ended) or the program is seen to end, and only then: a signal sent to the
-// whole process group (a terminal's interrupt, a session's hangup) ends the
-// program, which takes the keeper with it. At its end it lets go of the
-// files it holds first, so that nothing it passes on can hold the lock,
-// and then passes on what is left, for a while at most.
-[[noreturn]] void run_keeper(std::vector<int> held, int life_line, int program_end, std::array<Passage, 2> streams) {
+// Ignores the signals that end a process by default and that a session
+// sends to the whole group (a terminal's interrupt, a session's hangup):
+// these end the program, which takes its keeper and passer with it.
+void ignore_group_signals() {
     for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGPIPE, SIGTSTP, SIGTTIN, SIGTTOU,
                              SIGXFSZ})
         ::signal(signal, SIG_IGN);
+}
+
+// Waits until one of `ends` (pipes' read ends, process descriptors; -1 for
+// none) becomes readable: one of them ended.
+void wait_for_an_end(std::initializer_list<int> ends) {
+    std::vector<pollfd> watched;
+    for (const int fd : ends) watched.push_back({fd, POLLIN, 0});
+    while (::poll(watched.data(), watched.size(), -1) < 0 && errno == EINTR) {
+    }
+}
+
+// The keeper. It holds the files and nothing else (never the launcher's
+// streams, whose file system may stall), and lets go of them as soon as the
+// life line closes (this program ended it, or ended), the program is seen
+// to end, or its passer ends: a program whose output leads nowhere is one
+// to end, and it watches the keeper (`ended`, the write end of a pipe that
+// only the keeper holds).
+[[noreturn]] void run_keeper(const std::vector<int>& held, int life_line, int program_end, int passer_end,
+                             int ended) {
+    ignore_group_signals();
+    std::vector<int> kept = held;
+    kept.insert(kept.end(), {life_line, program_end, passer_end, ended});
+    close_all_but(std::move(kept));
+    wait_for_an_end({life_line, program_end, passer_end});
+    // Its closing may wait for its file system, here alone.
+    for (const int fd : held) ::close(fd);
+    ::_exit(0);
+}
+
+// The passer: it passes the program's output and errors on to the
+// launcher's streams, and ends when the life line closes or the program is
+// seen to end, and only then; `alive` is the write end of a pipe that only
+// the passer holds, for its keeper to watch. At its end it passes on what
+// is left, for a while at most. A write to a file system that stalls holds
+// it, and only it, until the file system answers.
+[[noreturn]] void run_passer(int life_line, int program_end, int alive, std::array<Passage, 2> streams) {
+    ignore_group_signals();
     struct sigaction breaks_off {};
     breaks_off.sa_handler = &on_write_limit;   // without SA_RESTART: a write it interrupts returns
     sigemptyset(&breaks_off.sa_mask);
@@ -202,8 +198,7 @@ struct Passage {
     sigaddset(&alarm, SIGALRM);
     ::sigprocmask(SIG_UNBLOCK, &alarm, nullptr);
 
-    std::vector<int> kept = held;
-    kept.insert(kept.end(), {life_line, program_end});
+    std::vector<int> kept{life_line, program_end, alive};
     for (const Passage& stream : streams) kept.insert(kept.end(), {stream.from, stream.to});
     close_all_but(std::move(kept));
 
@@ -229,14 +224,10 @@ struct Passage {
         }
     }
 
-    // The lock goes first; its closing may wait for its file system, here
-    // alone.
-    for (const int fd : held) ::close(fd);
-    // What the program wrote before its end, for a while at most.
+    // What the program wrote before its end, for a while at most (the pipes
+    // never block a read).
     const std::int64_t deadline = monotonic_now_us() + std::chrono::microseconds(kLeftoverLimit).count();
     for (Passage& stream : streams) {
-        if (stream.from < 0) continue;
-        ::fcntl(stream.from, F_SETFL, O_NONBLOCK);
         while (stream.from >= 0 && stream.to >= 0 && stream.pending.size() < kChunk * 16) {
             const std::size_t before = stream.pending.size();
             stream.take();
@@ -254,10 +245,10 @@ struct Passage {
     ::_exit(0);
 }
 
-// Waits for the process `pid`, a child, to end, for `limit` at most; reaps
-// it if it did.
-void wait_for(pid_t pid, std::chrono::milliseconds limit) {
-    const std::int64_t deadline = monotonic_now_us() + std::chrono::microseconds(limit).count();
+// Waits for the process `pid`, a child, to end, until `deadline` (on the
+// monotonic clock, in microseconds) at most; reaps it if it did.
+void wait_for(pid_t pid, std::int64_t deadline) {
+    if (pid <= 0) return;
     const auto left_ms = [deadline] {
         constexpr std::int64_t kUsPerMs = 1000;
         return static_cast<int>(std::max<std::int64_t>(0, (deadline - monotonic_now_us() + kUsPerMs - 1) / kUsPerMs));
@@ -276,74 +267,125 @@ void wait_for(pid_t pid, std::chrono::milliseconds limit) {
     }
 }
 
+// Lets the keeper and the passer go (closing the life line's write end)
+// and waits for both, for `limit` at most together.
+void let_go(int& life_line, pid_t keeper, pid_t passer, std::chrono::milliseconds limit) {
+    if (life_line >= 0) ::close(std::exchange(life_line, -1));
+    const std::int64_t deadline = monotonic_now_us() + std::chrono::microseconds(limit).count();
+    wait_for(keeper, deadline);
+    wait_for(passer, deadline);
+}
+
 // Opens the null device, where streams lead when they lead nowhere.
 int open_nothing() { return ::open("/dev/null", O_RDWR | O_CLOEXEC); }
+
+// Puts `input`, `output` and `errors` in the place of the standard streams,
+// all three or none: false, with the streams as they were, when one cannot
+// be.
+bool take_streams_over(int input, int output, int errors) {
+    const std::array<int, kStandardStreams> by{input, output, errors};
+    std::array<int, kStandardStreams> before{};
+    bool saved = true;
+    for (int stream = 0; stream < kStandardStreams; ++stream) {
+        before[stream] = ::fcntl(stream, F_DUPFD_CLOEXEC, kStandardStreams);
+        saved = saved && before[stream] >= 0;
+    }
+    int moved = 0;
+    while (saved && moved < kStandardStreams && ::dup2(by[moved], moved) >= 0) ++moved;
+    const bool all = moved == kStandardStreams;
+    for (int stream = 0; stream < kStandardStreams; ++stream) {
+        if (before[stream] < 0) continue;
+        if (!all && stream < moved) ::dup2(before[stream], stream);
+        ::close(before[stream]);
+    }
+    return all;
+}
 
 }  // namespace
 
 bool DescriptorKeeper::keep(const std::vector<int>& fds, Streams streams) {
     if (keeping()) return false;
     const bool forwarding = streams == Streams::Forward;
-    Pipe life_line, output, errors;
-    const auto close_pipes = [&] {
-        life_line.close();
-        output.close();
-        errors.close();
+    Pipe life_line, keeper_ended, passer_alive, output, errors;
+    int nothing = -1;
+    const auto close_ours = [&] {
+        for (Pipe* pipe : {&life_line, &keeper_ended, &passer_alive, &output, &errors}) pipe->close();
+        if (nothing >= 0) ::close(std::exchange(nothing, -1));
     };
-    if (!life_line.open(O_CLOEXEC) ||
-        (forwarding && (!output.open(O_CLOEXEC) || !errors.open(O_CLOEXEC)))) {
-        close_pipes();
+    // Whatever can fail comes first, while nothing has changed. The pipes of
+    // the streams never block: neither this program's writes nor the
+    // passer's reads.
+    if (!life_line.open(O_CLOEXEC) || !keeper_ended.open(O_CLOEXEC) ||
+        (forwarding && (!passer_alive.open(O_CLOEXEC) || !output.open(O_CLOEXEC | O_NONBLOCK) ||
+                        !errors.open(O_CLOEXEC | O_NONBLOCK) || (nothing = open_nothing()) < 0))) {
+        close_ours();
         return false;
     }
     std::fflush(nullptr);   // what is buffered goes out the old way
     const pid_t program = ::getpid();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        // Its copies of the ends this program writes to, by name: a keeper
-        // holding one would wait for its own end.
+    // Each child closes, by name, the ends that this program writes to: a
+    // child holding one would wait for its own end.
+    const auto close_programs_ends = [&] {
         for (int* end : {&life_line.write, &output.write, &errors.write})
             if (*end >= 0) ::close(std::exchange(*end, -1));
-        run_keeper(fds, life_line.read, watch_program(program),
-                   {Passage{output.read, forwarding ? kOutput : -1, {}}, Passage{errors.read, forwarding ? kErrors : -1, {}}});
+    };
+    pid_t passer = -1;
+    if (forwarding) {
+        passer = ::fork();
+        if (passer == 0) {
+            live_as_child([&] {
+                close_programs_ends();
+                ::close(std::exchange(keeper_ended.write, -1));   // the keeper's alone
+                run_passer(life_line.read, watch_program(program), passer_alive.write,
+                           {Passage{output.read, kOutput, {}}, Passage{errors.read, kErrors, {}}});
+            });
+        }
+        if (passer < 0) {
+            close_ours();
+            return false;
+        }
+        for (int* end : {&passer_alive.write, &output.read, &errors.read}) ::close(std::exchange(*end, -1));
     }
-    ::close(std::exchange(life_line.read, -1));
-    if (pid < 0) {
-        close_pipes();
+    const pid_t keeper = ::fork();
+    if (keeper == 0) {
+        live_as_child([&] {
+            close_programs_ends();
+            run_keeper(fds, life_line.read, watch_program(program), passer_alive.read, keeper_ended.write);
+        });
+    }
+    for (int* end : {&life_line.read, &passer_alive.read, &keeper_ended.write})
+        if (*end >= 0) ::close(std::exchange(*end, -1));
+    // Never half a set-up: the streams lead through the passer, or the
+    // children go and everything is as it was.
+    if (keeper < 0 || (forwarding && !take_streams_over(nothing, output.write, errors.write))) {
+        let_go(life_line.write, keeper, passer, kKeeperEndLimit);
+        close_ours();
         return false;
     }
-    pid_ = pid;
-    life_line_ = life_line.write;
+    pid_ = keeper;
+    passer_pid_ = passer;
+    life_line_ = std::exchange(life_line.write, -1);
+    keeper_ended_ = std::exchange(keeper_ended.read, -1);
     forwarding_ = forwarding;
-    if (forwarding) {
-        // A keeper that cannot pass output on must never hold this program
-        // up: what does not fit in the pipe is dropped.
-        for (const Pipe* pipe : {&output, &errors}) ::fcntl(pipe->write, F_SETFL, O_NONBLOCK);
-        ::dup2(output.write, kOutput);
-        ::dup2(errors.write, kErrors);
-        // Opened now, so that the end opens nothing: it comes after the
-        // display is hung up, when nothing may wait for a file.
-        nothing_ = open_nothing();
-        if (nothing_ >= 0) ::dup2(nothing_, 0);
-    }
-    output.close();
-    errors.close();
+    // Kept for the end, so that the end opens nothing: it comes after the
+    // display is hung up, when nothing may wait for a file.
+    nothing_ = std::exchange(nothing, -1);
+    close_ours();
     return true;
 }
 
 void DescriptorKeeper::end() {
     if (!keeping()) return;
     std::fflush(nullptr);
-    ::close(std::exchange(life_line_, -1));
-    // A keeper stuck in a file system that stalls holds nothing this program
-    // needs: past the limit, the keeper is left to end on its own (once
-    // this program has ended, whoever adopts it reaps it).
-    wait_for(std::exchange(pid_, -1), kKeeperEndLimit);
+    // A keeper or passer stuck in a file system that stalls holds nothing
+    // this program needs: past the limit, it is left to end on its own
+    // (once this program has ended, whoever adopts it reaps it).
+    let_go(life_line_, std::exchange(pid_, -1), std::exchange(passer_pid_, -1), kKeeperEndLimit);
+    ::close(std::exchange(keeper_ended_, -1));
     if (forwarding_) {
-        if (nothing_ >= 0) {
-            ::dup2(nothing_, kOutput);
-            ::dup2(nothing_, kErrors);
-            ::close(std::exchange(nothing_, -1));
-        }
+        ::dup2(nothing_, kOutput);
+        ::dup2(nothing_, kErrors);
+        ::close(std::exchange(nothing_, -1));
         forwarding_ = false;
     }
 }

@@ -1,6 +1,5 @@
 // An open file that closes itself, a fresh file made beside another, and a
-// folder of the user's own.
-// Header-only: the instance lock, a library of its own, uses it too.
+// folder of the user's own: for the instance lock and the settings file alike.
 #pragma once
 
 #include <cerrno>
@@ -14,6 +13,11 @@
 #include <utility>
 
 namespace zelvo {
+
+// A folder that is the user's alone.
+inline constexpr mode_t kPrivateFolderMode = 0700;
+// Bits of a mode that let anyone but its owner in.
+inline constexpr mode_t kOthersBits = 0077;
 
 // Closes a descriptor when it goes out of scope, unless released.
 class Descriptor {
@@ -69,9 +73,7 @@ inline Descriptor create_beside(int folder, const std::string& name, int flags, 
 // program has one thread), so no moment exists in which the folder is
 // open to others, or closed to its owner. 0, or -1 with errno, as mkdirat.
 inline int make_private_folder(int folder, const char* name) {
-    constexpr mode_t kPrivateFolderMode = 0700;
-    constexpr mode_t kOnlyOthers = 0077;
-    const mode_t mask = ::umask(kOnlyOthers);
+    const mode_t mask = ::umask(kOthersBits);
     const int made = ::mkdirat(folder, name, kPrivateFolderMode);
     const int error = errno;
     ::umask(mask);

@@ -4,6 +4,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "process/descriptor_closing.h"
+#include "process/log_line.h"
 
 namespace zelvo {
 
@@ -23,11 +30,16 @@ void settle_launch_state() {
         if (::fcntl(stream, F_GETFD) >= 0 || errno != EBADF) continue;
         // The lowest free descriptor: this stream's, as those below it are open.
         const int fd = ::open("/dev/null", O_RDWR);
-        if (fd >= 0 && fd != stream) {
-            ::dup2(fd, stream);
-            ::close(fd);
+        if (fd == stream) continue;
+        if (fd < 0 || ::dup2(fd, stream) != stream) {
+            // Left closed, the stream would be whatever the program opens
+            // next: its display connection, its lock.
+            write_log_line(std::string("Cannot open a closed standard stream on /dev/null: ") + std::strerror(errno));
+            std::_Exit(1);
         }
+        ::close(fd);
     }
+    close_descriptors(kStandardStreams, INT_MAX);
     ::signal(SIGXFSZ, SIG_IGN);
     const sigset_t ending = ending_set();
     ::sigprocmask(SIG_UNBLOCK, &ending, nullptr);

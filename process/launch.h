@@ -21,7 +21,12 @@ inline constexpr std::array<int, 7> kEndingSignals{SIGHUP, SIGINT, SIGQUIT, SIGT
 // Call first thing in main, before anything opens a file, a pipe or the
 // display:
 // - a closed standard stream is opened on the null device, so that no file
-//   the program opens lands on 0, 1 or 2 and is taken for one;
+//   the program opens lands on 0, 1 or 2 and is taken for one; where that
+//   cannot be done, the program ends with a line and status 1;
+// - every other descriptor the launcher left open is closed, so that the
+//   display connection and every file get low numbers (the toolkit's wait
+//   watches none above FD_SETSIZE), and nothing the launcher left open (a
+//   log on a file system that stalls) holds the program's end;
 // - a write past the file-size limit fails with an error, which the program
 //   reports, rather than killing it (SIGXFSZ ignored);
 // - the ending signals are unblocked; those the launcher ignores stay

@@ -1,6 +1,7 @@
-// The desktop's random numbers. The little ones re-seed from the clock many
-// times a second, so the seed takes the clock at full resolution and mixes it
-// through a strong hash: two seeds a microsecond apart give unrelated runs.
+// The real platform's random numbers. The little ones re-seed from the clock
+// many times a second, so the seed takes the clock at full resolution and
+// mixes it through a strong hash: two seeds a microsecond apart give
+// unrelated runs.
 #pragma once
 
 #include <cstdint>

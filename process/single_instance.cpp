@@ -19,10 +19,7 @@ constexpr const char* kTestBaseVariable = "ZELVO3_TEST_LOCK_BASE";
 constexpr const char* kRuntimeVariable = "XDG_RUNTIME_DIR";
 constexpr const char* kLockName = "saver.lock";
 constexpr const char* kRuntimeLockName = "zelvo3-saver.lock";
-constexpr mode_t kPrivateFolderMode = 0700;
 constexpr mode_t kLockFileMode = 0600;
-// Bits of a mode that let anyone but its owner in.
-constexpr mode_t kOthersBits = 0077;
 // Bits of a mode that let anyone but its owner write.
 constexpr mode_t kOthersWriteBits = S_IWGRP | S_IWOTH;
 // A new round of "open, lock, check" means that a saver of ours changed the

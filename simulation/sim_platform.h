@@ -57,7 +57,7 @@ public:
     bool another_instance_running() override { return another_instance_; }
     void show_saver_modal(SaverWindow& window) override;
     void show_options_dialog() override { options_shown_ = true; }
-    std::filesystem::path settings_path() override { return config_.settings_path; }
+    std::filesystem::path settings_path() const { return config_.settings_path; }
     settings::Item read_settings() override;
 
     // For tests and the trace tool.

@@ -13,7 +13,7 @@
 #include "engine/startup.h"
 #include "tests/support/player_probe.h"
 #include "tests/support/sim_run.h"
-#include "tests/trace/trace_format.h"
+#include "tools/trace/trace_format.h"
 
 namespace zelvo {
 namespace {

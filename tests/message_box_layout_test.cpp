@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,7 @@ namespace {
 
 using zelvo::Area;
 using zelvo::lay_out_message;
+using zelvo::message_box_room;
 using zelvo::wrap_lines;
 
 // A font of fixed pitch: every character (not byte) 6 pixels wide.
@@ -133,6 +135,45 @@ TEST(MessageBoxLayout, TextTallerThanTheScreenEndsInAnEllipsisAndKeepsTheButton)
     ASSERT_GE(last.size(), 3u);
     EXPECT_EQ(last.substr(last.size() - 3), "\u2026");
     EXPECT_LE(fixed_width(last), layout.text.w);
+}
+
+struct RoomCase {
+    const char* label;
+    std::vector<Area> monitors;
+    Area work_area;
+    std::optional<Area> owner;
+    Area room;
+};
+
+// Two monitors side by side, the left one first, inside a screen larger
+// than both; a window manager's panel along the top of the whole screen.
+const Area kLeft{0, 0, 1280, 1024};
+const Area kRight{1280, 0, 1280, 1024};
+const Area kBelowPanel{0, 30, 3000, 1170};
+
+TEST(MessageBoxLayout, StandsOnOneMonitorClearOfPanels) {
+    const RoomCase cases[] = {
+        {"one monitor, no window manager", {kLeft}, kLeft, std::nullopt, kLeft},
+        {"no owner: the first monitor below the panel", {kLeft, kRight}, kBelowPanel, std::nullopt,
+         {0, 30, 1280, 994}},
+        {"owner on the second monitor", {kLeft, kRight}, kBelowPanel, Area{1600, 300, 313, 244},
+         {1280, 30, 1280, 994}},
+        {"owner straddling: the monitor of its centre", {kLeft, kRight}, kBelowPanel, Area{1200, 300, 313, 244},
+         {1280, 30, 1280, 994}},
+        {"owner's centre beyond every monitor: the nearest", {kLeft, kRight}, kBelowPanel,
+         Area{2700, 1100, 200, 80}, {1280, 30, 1280, 994}},
+        {"a work area that misses the monitor leaves it whole", {kLeft, kRight}, {2600, 0, 400, 1200},
+         std::nullopt, kLeft},
+        {"no monitor known: the work area", {}, kBelowPanel, std::nullopt, kBelowPanel},
+    };
+    for (const RoomCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        const Area room = message_box_room(c.monitors, c.work_area, c.owner ? &*c.owner : nullptr);
+        EXPECT_EQ(room, c.room);
+        // The box laid out in it stays there, never across two monitors.
+        const auto layout = lay_out_message(kSentence, fixed_width, kLineHeight, c.owner.value_or(room), room);
+        EXPECT_TRUE(inside(layout.window, room));
+    }
 }
 
 }  // namespace

@@ -2,16 +2,25 @@
 // what Random mode can reach; and the trace tool that shows it all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <set>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <string.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/player.h"
+#include "tests/support/fork_flushed.h"
 #include "tests/support/player_probe.h"
 #include "tests/support/sim_run.h"
-#include "tests/trace/trace_format.h"
+#include "tools/trace/trace_format.h"
 
 namespace zelvo {
 namespace {
@@ -63,6 +72,29 @@ TEST_F(PlayerCore, RollsAndRandomSpotsStayInTheirRanges) {
         ASSERT_EQ(top, static_cast<float>(static_cast<int>(top)));
     }
     EXPECT_EQ(rolls.size(), 6u);
+}
+
+// A window of 2^31 twips and more: the draws still lie from 0 up to the
+// extent, whole numbers as on any other window.
+TEST(PlayerDraws, RandomSpotsStayInRangeOnHugeWindows) {
+    for (const int pixels : {143'165'577, 143'165'600, 286'331'153, std::numeric_limits<int>::max()}) {
+        SimRig rig(pixels, pixels);
+        SequencePlayer player{*rig.window};
+        PlayerProbe probe{player};
+        const float extent = rig.platform->window_height();
+        ASSERT_GE(extent, 2147483648.0f) << pixels;
+        float highest = 0;
+        for (int i = 0; i < 2000; ++i) {
+            for (const float spot : {probe.random_top(), probe.random_left()}) {
+                ASSERT_GE(spot, 0) << pixels;
+                ASSERT_LT(spot, extent) << pixels;
+                ASSERT_EQ(spot, std::trunc(spot)) << pixels;
+                highest = std::max(highest, spot);
+            }
+        }
+        // Draws reach the far end, past where an int ends.
+        EXPECT_GT(highest, 0.9f * extent) << pixels;
+    }
 }
 
 TEST(PlayerStart, TheChoiceComesFromTheFirstItem) {
@@ -147,8 +179,9 @@ struct Output {
     std::string out;
 };
 
-Output trace(const std::string& arguments) {
-    const std::string command = std::string(ZELVO_TRACE) + " " + arguments + " 2>/dev/null";
+// `environment` is put before the command, `arguments` after it.
+Output trace_with(const std::string& environment, const std::string& arguments) {
+    const std::string command = environment + ZELVO_TRACE + " " + arguments + " 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     Output result{-1, {}};
     if (!pipe) return result;
@@ -159,6 +192,8 @@ Output trace(const std::string& arguments) {
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
 }
+
+Output trace(const std::string& arguments) { return trace_with("", arguments); }
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
@@ -242,6 +277,65 @@ TEST(TraceTool, ReadsTheRunLengthAsAnExactDecimal) {
     EXPECT_EQ(trace("--seconds 0.5").out, trace("--seconds 0.50000099").out);
     EXPECT_EQ(trace("--seconds 0").status, 0);
     EXPECT_EQ(trace("--seconds 1e-99999999999").status, 0);
+}
+
+// A folder of its own for temporary files, removed with the object, and
+// what is left in it.
+struct OwnTempDir {
+    std::filesystem::path path;
+    OwnTempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "zelvo-test-XXXXXX").string();
+        if (mkdtemp(pattern.data())) path = pattern;
+    }
+    ~OwnTempDir() {
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+    std::vector<std::string> left() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(path)) names.push_back(entry.path().string());
+        return names;
+    }
+};
+
+// However a long run ends, by a reader that goes away or by a signal, the
+// trace tool leaves nothing in the temporary folder.
+TEST(TraceTool, LeavesNoTemporaryFilesWhenCutShort) {
+    const OwnTempDir tmp;
+    ASSERT_FALSE(tmp.path.empty());
+    const std::string tmpdir = "TMPDIR='" + tmp.path.string() + "' ";
+
+    // The reader takes one line and goes: the next write ends the tool.
+    const std::string first = lines(trace_with(tmpdir, "--seconds 600 | head -1").out).at(0);
+    EXPECT_EQ(first.rfind("{\"t\":11, ", 0), 0u) << first;
+    EXPECT_EQ(tmp.left(), std::vector<std::string>{});
+
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        int out[2];
+        ASSERT_EQ(pipe(out), 0);
+        const pid_t pid = test::fork_flushed();
+        ASSERT_NE(pid, -1);
+        if (pid == 0) {
+            dup2(out[1], STDOUT_FILENO);
+            close(out[0]);
+            close(out[1]);
+            setenv("TMPDIR", tmp.path.c_str(), 1);
+            execl(ZELVO_TRACE, ZELVO_TRACE, "--seconds", "600", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(out[1]);
+        // Once it prints, it is well into the run.
+        char c = 0;
+        pollfd readable{out[0], POLLIN, 0};
+        ASSERT_EQ(poll(&readable, 1, 10'000), 1) << strsignal(signal);
+        EXPECT_EQ(read(out[0], &c, 1), 1);
+        kill(pid, signal);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        close(out[0]);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << strsignal(signal) << " " << status;
+        EXPECT_EQ(tmp.left(), std::vector<std::string>{}) << strsignal(signal);
+    }
 }
 
 // Positions on screens past 2^24 pixels a side are the exact product of 15

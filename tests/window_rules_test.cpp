@@ -4,7 +4,7 @@
 
 #include "process/log_line.h"
 #include "window_rules/raise_limiter.h"
-#include "desktop/window_hints.h"
+#include "window_rules/window_hints.h"
 
 namespace zelvo {
 namespace {

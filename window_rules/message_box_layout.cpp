@@ -98,7 +98,33 @@ int clamped(int at, int length, int start, int room) {
     return std::max(start, std::min(at, start + room - length));
 }
 
+// How far the point (x, y) lies from `area`: 0 inside it.
+long distance_squared(const Area& area, int x, int y) {
+    const long dx = std::max({area.x - x, 0, x - (area.x + area.w - 1)});
+    const long dy = std::max({area.y - y, 0, y - (area.y + area.h - 1)});
+    return dx * dx + dy * dy;
+}
+
+Area overlap(const Area& a, const Area& b) {
+    const int left = std::max(a.x, b.x), top = std::max(a.y, b.y);
+    const int right = std::min(a.x + a.w, b.x + b.w), bottom = std::min(a.y + a.h, b.y + b.h);
+    if (right <= left || bottom <= top) return {};
+    return {left, top, right - left, bottom - top};
+}
+
 }  // namespace
+
+Area message_box_room(const std::vector<Area>& monitors, const Area& work_area, const Area* owner) {
+    if (monitors.empty()) return work_area;
+    const Area* monitor = &monitors.front();
+    if (owner) {
+        const int x = owner->x + owner->w / 2, y = owner->y + owner->h / 2;
+        for (const Area& candidate : monitors)
+            if (distance_squared(candidate, x, y) < distance_squared(*monitor, x, y)) monitor = &candidate;
+    }
+    const Area free = overlap(*monitor, work_area);
+    return free.w > 0 ? free : *monitor;
+}
 
 std::vector<std::string> wrap_lines(std::string_view text, int width, const TextWidth& measure) {
     std::vector<std::string> lines;

@@ -1,7 +1,8 @@
 // Where a message box stands and how its text breaks into lines, worked out
 // without a display so that the rules can be tested: the text wraps at a
 // readable width, the box is centred over what it belongs to and stays
-// wholly on the screen, and its OK button is never pushed off it.
+// wholly on one monitor of the screen, and its OK button is never pushed
+// off it.
 #pragma once
 
 #include <functional>
@@ -30,6 +31,13 @@ struct MessageLayout {
     Area text;    // in the window
     Area button;  // in the window
 };
+
+// The part of the screen a box may stand in: the monitor that holds the
+// centre of `owner` (the nearest where none does), or, for a box that
+// belongs to no window, the first monitor; cut to the `work_area` that the
+// window manager leaves free (its panels aside) where the two overlap. With
+// no monitor known, the work area.
+Area message_box_room(const std::vector<Area>& monitors, const Area& work_area, const Area* owner);
 
 // Lays out a box with `text` and one button, centred over `owner` and kept
 // inside `screen`. Text that would not fit on the screen loses its last

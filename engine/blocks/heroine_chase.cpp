@@ -13,8 +13,6 @@ constexpr std::int16_t kSceneCatch = 19;
 
 constexpr float kHeroineStep = 90.0f;
 constexpr float kHeroStep = Stage::kRunStep;
-constexpr int kDirectionDraw = 20;
-constexpr std::int16_t kRightwardFrom = 10;   // direction values 10 and up run right
 constexpr std::int16_t kFleeLeft = 0;
 constexpr std::int16_t kFleeRight = 20;
 constexpr std::int16_t kCatchPauses = 120;
@@ -67,14 +65,7 @@ private:
         stage_.pause(Stage::kStepPause);
     }
 
-    bool pass_ended() const {
-        // On a narrow window a leftward pass never brings her right edge past
-        // the limit; it ends once she has wholly left the window on the left.
-        // A rightward pass that starts where she stood, off the left edge after a
-        // leftward one, runs on to the limit like any other.
-        const bool leftward = w_.main_dir < kRightwardFrom;
-        return heroine_.left + heroine_.width > Stage::kRightLimit || (leftward && gone_off_left(heroine_));
-    }
+    bool pass_ended() const { return chase_pass_ended(heroine_, w_.main_dir); }
 
     bool catches() const {
         // Corners within either figure's reach; not an overlap of the two pictures.

@@ -35,8 +35,19 @@ void play_passes(Stage& stage, std::int16_t passes, Pass pass) {
 // `frame` at the end of a hop pause; then it hops to a fresh spot, 31 hops in all.
 void hop_about(Stage& stage, std::int16_t scene, const Holder& frame);
 
-// A runner that has wholly passed the window's left edge: the end of a
-// leftward chase pass on a window too narrow for the right limit.
-inline bool gone_off_left(const Holder& runner) { return runner.left + runner.width < 0.0f; }
+// The chases' direction draws: 0 to 19, of which 10 and up run right.
+inline constexpr int kDirectionDraw = 20;
+inline constexpr std::int16_t kRightwardFrom = 10;
+inline bool runs_leftward(std::int16_t direction) { return direction < kRightwardFrom; }
+
+// The end of a chase pass of `runner`: its right edge past the right limit.
+// On a narrow window a leftward pass never gets there; it ends once the
+// runner has wholly left the window on the left. A rightward pass that starts
+// off the left edge, where a leftward one left it, runs on to the limit like
+// any other.
+inline bool chase_pass_ended(const Holder& runner, std::int16_t direction) {
+    const bool gone_off_left = runner.left + runner.width < 0.0f;
+    return runner.left + runner.width > Stage::kRightLimit || (runs_leftward(direction) && gone_off_left);
+}
 
 }  // namespace zelvo

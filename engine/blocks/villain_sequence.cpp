@@ -19,7 +19,6 @@ constexpr float kEnlargedPodWidth = 2355.0f;
 constexpr float kEnlargedPodHeight = 2055.0f;
 constexpr std::int16_t kLastPodPassIndex = 2;   // passes counted 1 to 3
 constexpr int kPassTargetDraw = 6;
-constexpr int kDirectionDraw = 20;
 constexpr int kCharacterDraw = 20;
 constexpr std::int16_t kLastGrumRoll = 14;
 constexpr std::int16_t kFennetWalkRoll = 15;
@@ -112,7 +111,7 @@ private:
         run_chase_pass();
     }
 
-    bool chase_runs_leftward() const { return w_.main_dir < 10; }
+    bool chase_runs_leftward() const { return runs_leftward(w_.main_dir); }
 
     void choose_chase_character() {
         if (chase_runs_leftward()) {
@@ -147,17 +146,9 @@ private:
             chased.left += leftward ? -kChasedStep : kChasedStep;
             pod.left += leftward ? -kPursuerStep : kPursuerStep;
             stage_.pause(Stage::kStepPause);
-        } while (!chase_pass_ended());
+        } while (!chase_pass_ended(chased, w_.main_dir));
         ++w_.pass_count;
         pod.visible = false;
-    }
-
-    bool chase_pass_ended() const {
-        const Holder& chased = stage_.main_sprite();
-        // On a narrow window a leftward runner's right edge never reaches the
-        // limit; once wholly off the left edge there is nothing more to show.
-        // A rightward pass ends at the limit only.
-        return chased.left + chased.width > Stage::kRightLimit || (chase_runs_leftward() && gone_off_left(chased));
     }
 
     Stage& stage_;

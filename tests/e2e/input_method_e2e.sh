@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The saver takes no input method, under openbox with a UTF-8 locale: four
-# presses of a dead key, or of Compose, end it like any other keys; it reads
-# none of the compose tables that an input method reads (the options
-# dialog, which takes text, still does); and an input-method server that
-# never answers neither keeps it from starting nor holds it.
+# The program takes no input method, under openbox with a UTF-8 locale: four
+# presses of a dead key, or of Compose, end the saver like any other keys;
+# neither the saver nor the options dialog reads any of the compose tables
+# that an input method reads; and an input-method server that never answers
+# neither keeps the saver from starting nor holds it, nor keeps the dialog
+# from opening and working.
 source "$(dirname "$0")/harness.sh" "$@"
 source "$(dirname "$0")/window_managers.sh"
 
@@ -54,8 +55,8 @@ if strace -o /dev/null true 2>/dev/null; then
     E2E_PID=$!
     E2E_PIDS+=("$E2E_PID")
     if DIALOG=$(wait_window "$DIALOG_NAME"); then
-        check "the options dialog keeps its input method, which reads the compose tables" \
-            grep -Eq "$COMPOSE_FILES" "$E2E_OUT/dialog.trace"
+        check "the options dialog reads no compose table either" \
+            bash -c "! grep -Eq '$COMPOSE_FILES' '$E2E_OUT/dialog.trace'"
         close_window "$DIALOG"
         check_ends "$E2E_PID" 0 "the dialog closes"
     else
@@ -79,6 +80,20 @@ if grep -q ready "$E2E_OUT/stalled_im.out"; then
     else
         kill "$E2E_PID" 2>/dev/null
     fi
+    source "$(dirname "$0")/dialog.sh"
+    write_settings 2
+    if open_dialog; then
+        pass "with an input-method server that never answers, the dialog opens"
+        read -r x y <<<"$(option_centre 10)"
+        click_at "$DIALOG" "$x" "$y"
+        read -r x y <<<"$OKAY_CENTRE"
+        click_at "$DIALOG" "$x" "$y"
+        check "and 'Okay' ends it" ended_with "$E2E_PID" 0
+        check "and stores the choice" settings_hold 10
+    else
+        kill "$E2E_PID" 2>/dev/null
+    fi
+    write_settings 5
     unset XMODIFIERS
 else
     fail "the input-method server that never answers came up"

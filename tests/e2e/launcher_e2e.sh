@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What a launcher hands the saver besides its arguments: closed standard
-# streams, ignored or blocked ending signals, a file-size limit, an error
-# stream into a full pipe that nobody reads, a display that never answers.
+# streams, a thousand descriptors left open, ignored or blocked ending
+# signals, a file-size limit, an error stream into a full pipe that nobody
+# reads, a display that never answers, no pending signals allowed.
 # None of them may keep the saver from running or from ending, nor leave a
 # process of it, or its lock, behind for the next saver.
 source "$(dirname "$0")/harness.sh" "$@"
@@ -143,6 +144,26 @@ for ending in keys TERM KILL; do
     next_saver_runs "$what"
 done
 
+# --- A thousand descriptors left open ---------------------------------------
+# A leaky launcher hands the saver 1,100 open descriptors: without closing
+# them the display's connection would land above the highest number the
+# toolkit's wait can watch, and the program would abort.
+what="[1,100 inherited descriptors]"
+if (ulimit -n 2048) 2>/dev/null; then
+    spawn bash -c 'ulimit -n 2048 && for fd in $(seq 3 1102); do eval "exec $fd</dev/null"; done &&
+        exec "$0" /s' "$E2E_BIN" >>"$E2E_OUT/program.log" 2>&1
+    saver=$E2E_PID
+    if shows_window "$what" "$saver"; then
+        pass "$what the saver shows its window"
+        sleep 0.5
+        four_keys
+        check_ends "$saver" 0 "$what the fourth key ends the saver"
+    fi
+    kill_leftovers
+else
+    echo "SKIP: the descriptor limit cannot be raised to 2048 here: the case of 1,100 inherited descriptors is skipped"
+fi
+
 # --- Output and errors closed, a failure to report -------------------------
 # The display's connection and the lock would land on 1 and 2: the line of
 # the failure must go into neither, and the box must still come up.
@@ -272,10 +293,35 @@ else
     echo "SKIP: strace cannot trace here, or not close_range: the cases where it fails are skipped"
 fi
 
+# --- /dev/null refused ------------------------------------------------------
+# A closed input that cannot be opened on the null device: left closed, the
+# display's connection would be taken for it. The program says so and ends.
+what="[input closed, /dev/null refused]"
+if strace -f -o /dev/null -P /dev/null -e inject=openat:error=EMFILE true 2>/dev/null; then
+    spawn strace -f -o /dev/null -P /dev/null -e inject=openat:error=EMFILE \
+        sh -c 'exec "$0" /s <&-' "$E2E_BIN" >>"$E2E_OUT/program.log" 2>"$E2E_TMP/null_refused.err"
+    check_ends "$E2E_PID" 1 "$what the program ends"
+    check "$what with one line on stderr: $(head -c 200 "$E2E_TMP/null_refused.err")" \
+        one_named_line "$E2E_TMP/null_refused.err"
+    kill_leftovers
+else
+    echo "SKIP: strace cannot refuse /dev/null here: the case where it cannot be opened is skipped"
+fi
+
 # --- A display that never answers ------------------------------------------
 # A second server, stopped: it accepts a connection and says nothing. The
 # program waiting for it holds no lock, so a saver on a working display
-# runs meanwhile; it gives up after ten seconds with one line.
+# runs meanwhile; it gives up after ten seconds with one line. Where no
+# timer can be made (no pending signals allowed), the wait is bounded all
+# the same, or not begun. Each run measures itself, so what the test does
+# meanwhile takes nothing from its bound.
+
+# Runs a command and writes how long it ran, in milliseconds, to file $1;
+# its status is the command's.
+timed() {   # timed FILE COMMAND...
+    bash -c 'start=${EPOCHREALTIME/./}; "${@:2}"; status=$?
+        echo $(((${EPOCHREALTIME/./} - start) / 1000)) >"$1"; exit $status' timed "$@"
+}
 fifo="$E2E_TMP/mute_displayfd"
 mkfifo "$fifo"
 Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$fifo" >"$E2E_OUT/mute_xvfb.log" 2>&1 &
@@ -285,27 +331,37 @@ read -r -t "$E2E_START_TIMEOUT" mute <"$fifo"
 for _ in $(seq 50); do [ -n "$mute" ] && DISPLAY=":$mute" xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 if [ -n "$mute" ] && DISPLAY=":$mute" xdpyinfo >/dev/null 2>&1; then
     kill -STOP "$MUTE_XVFB_PID"
-    declare -A mute_pid mute_start
-    for mode in /s /c; do
-        mute_start[$mode]=$(now_ms)
-        spawn env DISPLAY=":$mute" "$E2E_BIN" "$mode" >>"$E2E_OUT/program.log" 2>"$E2E_TMP/mute${mode#/}.err"
-        mute_pid[$mode]=$E2E_PID
+    declare -A mute_pid
+    mute_runs=(/s /c no-timers)
+    for run in "${mute_runs[@]}"; do
+        case $run in
+            no-timers) command=(bash -c 'ulimit -i 0 && exec "$0" /s' "$E2E_BIN") ;;
+            *) command=("$E2E_BIN" "$run") ;;
+        esac
+        spawn timed "$E2E_TMP/mute_${run#/}.took" env DISPLAY=":$mute" "${command[@]}" \
+            >>"$E2E_OUT/program.log" 2>"$E2E_TMP/mute_${run#/}.err"
+        mute_pid[$run]=$E2E_PID
     done
     # Both are in their wait for the server by now.
     sleep 1
     next_saver_runs "[a display that never answers]"
-    for mode in /s /c; do
-        what="[a display that never answers, $mode]"
-        pid=${mute_pid[$mode]}
-        limit=$((12000 - ($(now_ms) - ${mute_start[$mode]})))
-        if ends_within "$pid" $(((limit + 999) / 1000)) && ended=$(now_ms); then
-            took=$((ended - ${mute_start[$mode]}))
+    for run in "${mute_runs[@]}"; do
+        what="[a display that never answers, $run]"
+        pid=${mute_pid[$run]}
+        # A bound on the wait alone: how long the run took it measured itself.
+        if ends_within "$pid" 20; then
+            took=$(cat "$E2E_TMP/mute_${run#/}.took")
             check "$what ends with status 1" [ "$(status_of "$pid")" = 1 ]
-            check "$what after 10 to 12 seconds (took $took ms)" [ "$took" -ge 10000 -a "$took" -le 12000 ]
-            check "$what with one line on stderr: $(head -c 200 "$E2E_TMP/mute${mode#/}.err")" \
-                one_named_line "$E2E_TMP/mute${mode#/}.err"
+            if [ "$run" = no-timers ]; then
+                check "$what within 16 seconds (took $took ms)" [ "$took" -le 16000 ]
+            else
+                check "$what after 10 to 12 seconds (took $took ms)" [ "$took" -ge 10000 -a "$took" -le 12000 ]
+            fi
+            check "$what with one line on stderr: $(head -c 200 "$E2E_TMP/mute_${run#/}.err")" \
+                one_named_line "$E2E_TMP/mute_${run#/}.err"
         else
-            fail "$what ends within 12 seconds"
+            fail "$what ends within 20 seconds"
+            pkill -KILL -P "$pid" 2>/dev/null
             kill -KILL "$pid" 2>/dev/null
         fi
     done

@@ -20,7 +20,7 @@ for stalled in /zelvo_scr.cnf /fontconfig; do
     touch "$GATE"
     launch /s
     saver=$E2E_PID
-    sleep 2
+    check "the saver comes to wait for $stalled" waits_at_gate "$stalled"
     check "while $stalled stalls, the saver waits" running "$saver"
     check "while $stalled stalls, no grab is held ($("$GRAB_PROBE" | xargs))" [ "$("$GRAB_PROBE")" = free ]
     check "while $stalled stalls, no window covers the screen" [ -z "$(mapped_windows)" ]
@@ -50,7 +50,7 @@ mount_stalling /icons
 touch "$GATE"
 launch /s
 saver=$E2E_PID
-sleep 2
+check "the saver comes to wait for the cursor theme" waits_at_gate /icons
 check "while the cursor theme stalls, no grab is held ($("$GRAB_PROBE" | xargs))" [ "$("$GRAB_PROBE")" = free ]
 check "while the cursor theme stalls, no window covers the screen" [ -z "$(mapped_windows)" ]
 rm -f "$GATE"

@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "engine/startup.h"
-#include "tests/trace/trace_format.h"
+#include "tools/trace/trace_format.h"
 
 namespace zelvo {
 

@@ -1,4 +1,4 @@
-#include "tests/trace/trace_format.h"
+#include "tools/trace/trace_format.h"
 
 #include <charconv>
 

@@ -11,12 +11,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <signal.h>
 #include <unistd.h>
 
 #include "engine/saver_window.h"
+#include "engine/settings.h"
 #include "engine/startup.h"
 #include "simulation/sim_platform.h"
-#include "tests/trace/trace_format.h"
+#include "tools/trace/trace_format.h"
 
 using namespace zelvo;
 
@@ -111,7 +114,23 @@ std::optional<std::int64_t> parse_microseconds(std::string_view text) {
     return us;
 }
 
-// A temporary folder for the settings file, removed at exit.
+// Signals that can be caught wait while this lives, and take effect after.
+class SignalsHeld {
+public:
+    SignalsHeld() {
+        sigset_t all;
+        sigfillset(&all);
+        sigprocmask(SIG_BLOCK, &all, &before_);
+    }
+    ~SignalsHeld() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+private:
+    sigset_t before_;
+};
+
+// A temporary folder, removed with the object.
 struct TempFolder {
     std::filesystem::path path;
     TempFolder() {
@@ -123,6 +142,45 @@ struct TempFolder {
         std::error_code ec;
         std::filesystem::remove_all(path, ec);
     }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+};
+
+// The settings file's first item, or the reason it could not be read.
+struct SettingsRead {
+    settings::Item item;
+    std::optional<std::string> error;
+};
+
+// Reads the settings file as the saver would, from a real file holding
+// `text` (none: no file), in a folder that is gone again before this
+// returns. The run that follows prints for as long as it is asked to, and
+// whatever ends it then (a signal, a reader that goes away) finds nothing
+// left to remove; no signal that can be caught ends it in between.
+SettingsRead read_settings_once(const std::optional<std::string>& text) {
+    const SignalsHeld held;
+    const TempFolder folder;
+    const std::filesystem::path path = folder.path / "zelvo_scr.cnf";
+    if (text) std::ofstream(path, std::ios::binary) << *text << "\r\n";
+    try {
+        return {settings::read_first_item(path), std::nullopt};
+    } catch (const settings::Error& e) {
+        return {{}, e.what()};
+    }
+}
+
+// The simulated platform, handing the player what was read at the start.
+class TracePlatform : public SimPlatform {
+public:
+    TracePlatform(SimConfig config, SettingsRead settings)
+        : SimPlatform(std::move(config)), settings_(std::move(settings)) {}
+    settings::Item read_settings() override {
+        if (settings_.error) throw settings::Error(*settings_.error);
+        return settings_.item;
+    }
+
+private:
+    SettingsRead settings_;
 };
 
 }  // namespace
@@ -167,13 +225,8 @@ int main(int argc, char** argv) {
     config.start_us = *start_ms * 1000;
     config.run_us = *run_us;
 
-    TempFolder folder;
-    config.settings_path = folder.path / "zelvo_scr.cnf";
-    if (!no_settings) {
-        std::ofstream(config.settings_path, std::ios::binary) << settings_text << "\r\n";
-    }
-
-    SimPlatform platform(config);
+    TracePlatform platform(std::move(config),
+                           read_settings_once(no_settings ? std::nullopt : std::optional<std::string>(settings_text)));
     std::string out;
     try {
         SaverWindow window(platform);
