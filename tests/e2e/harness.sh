@@ -200,6 +200,27 @@ window_geometry() {
         /^ +Width:/ {w=$2} /^ +Height:/ {h=$2} END {print w, h, x, y}'
 }
 
+# The program's shown windows of the given geometry ("WIDTH HEIGHT", or
+# "WIDTH HEIGHT X Y"), as ids: saver_ids "1024 768"
+saver_ids() {
+    local id want=$1 fields
+    fields=$(wc -w <<<"$want")
+    for id in $(xdotool search --onlyvisible --name "$E2E_TITLE" 2>/dev/null); do
+        [ "$(window_geometry "$id" | cut -d' ' -f1-"$fields")" = "$want" ] && echo "$id"
+    done
+}
+
+# True once nobody holds the keyboard or the pointer: grab_free_within SECONDS
+GRAB_PROBE="$(dirname "$E2E_BIN")/zelvo-grab-probe"
+grab_free_within() {
+    local i
+    for i in $(seq $(($1 * 10))); do
+        [ "$("$GRAB_PROBE")" = free ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 # Waits for a visible window whose name matches $1 and prints its id.
 wait_window() {
     local i id

@@ -10,17 +10,7 @@ source "$(dirname "$0")/harness.sh" "$@"
 source "$(dirname "$0")/stalling_fs.sh"
 
 SIZE=1024x768
-GRAB_PROBE="$(dirname "$E2E_BIN")/zelvo-grab-probe"
 
-# True once nobody holds the keyboard or the pointer, within two seconds.
-grab_free_within_two_seconds() {
-    local i
-    for i in $(seq 20); do
-        [ "$("$GRAB_PROBE")" = free ] && return 0
-        sleep 0.1
-    done
-    return 1
-}
 
 # The files of the mount that process $1 holds open.
 files_on_mount() { ls -l "/proc/$1/fd" 2>/dev/null | grep -c " -> $MOUNT/"; }
@@ -40,7 +30,7 @@ if saver_window_shown "$SIZE"; then
     touch "$GATE"
     kill -KILL "$saver"
     check "killed while the log's file system stalls, the grabs are free within two seconds" \
-        grab_free_within_two_seconds
+        grab_free_within 2
     check "and no window covers the screen" saver_window_gone "$SIZE"
     rm -f "$GATE"
     check_ends "$saver" 137 "the saver has ended"

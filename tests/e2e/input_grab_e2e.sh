@@ -13,7 +13,6 @@ source "$(dirname "$0")/markers.sh"
 
 SIZE=1024x768
 BIN_DIR=$(dirname "$E2E_BIN")
-GRAB_PROBE="$BIN_DIR/zelvo-grab-probe"
 GRAB_HOLDER="$BIN_DIR/zelvo-grab-holder"
 SETTINGS="$HOME/.config/zelvo_scr.cnf"
 HOLD_SECONDS=2

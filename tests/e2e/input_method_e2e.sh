@@ -17,7 +17,6 @@ unset LC_ALL LC_CTYPE XMODIFIERS
 
 SIZE=1024x768
 BIN_DIR=$(dirname "$E2E_BIN")
-GRAB_PROBE="$BIN_DIR/zelvo-grab-probe"
 STALLED_IM="$BIN_DIR/zelvo-stalled-input-method"
 # What the X library's input method reads: the table of tables, the
 # locale's table and the user's own.

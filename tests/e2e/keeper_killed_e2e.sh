@@ -8,7 +8,6 @@
 source "$(dirname "$0")/harness.sh" "$@"
 
 SIZE=1024x768
-GRAB_PROBE="$(dirname "$E2E_BIN")/zelvo-grab-probe"
 
 # Whether process $1 holds a lock file of the saver open, wherever it lives
 # (the home folder's, the runtime folder's, or the one in /tmp).

@@ -8,7 +8,6 @@ source "$(dirname "$0")/harness.sh" "$@"
 source "$(dirname "$0")/stalling_fs.sh"
 
 SIZE=1024x768
-GRAB_PROBE="$(dirname "$E2E_BIN")/zelvo-grab-probe"
 mkdir -p "$BACKING/fontconfig"
 printf '3\r\n' >"$BACKING/zelvo_scr.cnf"
 

@@ -18,19 +18,9 @@ source "$(dirname "$0")/harness.sh" "$@"
 source "$(dirname "$0")/stalling_fs.sh"
 
 SIZE=1024x768
-GRAB_PROBE="$(dirname "$E2E_BIN")/zelvo-grab-probe"
 chmod 700 "$BACKING"
 LOCK_NAME=".zelvo3-saver-$(hostname | tr / _).lock"
 
-# True once nobody holds the keyboard or the pointer, within a second.
-grab_free_within_a_second() {
-    local i
-    for i in $(seq 10); do
-        [ "$("$GRAB_PROBE")" = free ] && return 0
-        sleep 0.1
-    done
-    return 1
-}
 
 # True once nobody holds the saver's lock, within the end timeout.
 lock_free() {
@@ -95,7 +85,7 @@ for ending in keys:0 box:1 TERM:143 KILL:137; do
         box) xdotool key Return ;;
         *) kill "-$how" "$saver" ;;
     esac
-    check "[$how] with the home folder stalling, the grab is free within a second" grab_free_within_a_second
+    check "[$how] with the home folder stalling, the grab is free within a second" grab_free_within 1
     check "[$how] and no window covers the screen" saver_window_gone "$SIZE"
     E2E_END_TIMEOUT=2 check_ends "$saver" "$status" "[$how] and the saver has gone within two seconds"
     if [ -n "$keeper" ]; then

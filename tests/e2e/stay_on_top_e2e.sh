@@ -14,12 +14,7 @@ RAISES=3
 COVER_LIMIT=1
 
 # The saver's window: the one of the program's title that covers the screen.
-saver_id() {
-    local id
-    for id in $(xdotool search --onlyvisible --name "$E2E_TITLE" 2>/dev/null); do
-        [ "$(window_geometry "$id" | cut -d' ' -f1,2)" = "${SIZE/x/ }" ] && echo "$id"
-    done
-}
+saver_id() { saver_ids "${SIZE/x/ }"; }
 # The root's children from the top of the stack down, as hex ids.
 stack_from_top() { xwininfo -root -children | awk '/^ +0x/ {print $1}'; }
 # True when window $1 lies beneath window $2 (decimal ids).

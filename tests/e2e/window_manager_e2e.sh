@@ -51,12 +51,7 @@ brightness() {   # brightness SHOT W H X Y
 }
 
 # The saver's window: the one of the program's title that covers the screen.
-saver_id() {
-    local id
-    for id in $(xdotool search --onlyvisible --name "$E2E_TITLE" 2>/dev/null); do
-        [ "$(window_geometry "$id")" = "2560 1024 0 0" ] && echo "$id"
-    done
-}
+saver_id() { saver_ids "2560 1024 0 0"; }
 
 # The log line of the unreadable settings file is in standard error, once.
 failure_logged_once() {

@@ -11,16 +11,10 @@ source "$(dirname "$0")/markers.sh"
 
 SIZE=1024x768
 BIN_DIR=$(dirname "$E2E_BIN")
-GRAB_PROBE="$BIN_DIR/zelvo-grab-probe"
 GRAB_HOLDER="$BIN_DIR/zelvo-grab-holder"
 RETURN_LIMIT=1
 
-saver_id() {
-    local id
-    for id in $(xdotool search --onlyvisible --name "$E2E_TITLE" 2>/dev/null); do
-        [ "$(window_geometry "$id" | cut -d' ' -f1,2)" = "${SIZE/x/ }" ] && echo "$id"
-    done
-}
+saver_id() { saver_ids "${SIZE/x/ }"; }
 now_ms() { date +%s%3N; }
 back_within() {   # back_within SECONDS
     local deadline=$(($(now_ms) + $1 * 1000))
