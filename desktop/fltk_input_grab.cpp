@@ -43,14 +43,15 @@ bool InputGrab::take_ahead(std::optional<std::chrono::milliseconds> limit) {
 bool InputGrab::try_ahead() {
     if (held()) return true;
     const Window root = RootWindow(fl_display, fl_screen);
-    // Events that come meanwhile go to the root, where nothing of the
-    // program looks: nothing shows yet that they could be meant for.
+    // Events that come meanwhile go to the root; until the window shows,
+    // nothing of the program looks at them, as nothing shows that they
+    // could be meant for.
     const bool keyboard =
         XGrabKeyboard(fl_display, root, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
     const bool pointer = devices_ == Devices::keyboard ||
                          (keyboard && XGrabPointer(fl_display, root, False, kPointerEvents, GrabModeAsync,
                                                    GrabModeAsync, None, None, CurrentTime) == GrabSuccess);
-    ahead_ = keyboard && pointer;
+    set_ahead(keyboard && pointer);
     // All or nothing: the keyboard alone would take the keys of a user who
     // still sees the desktop, a menu open on it, say.
     if (keyboard && !ahead_) XUngrabKeyboard(fl_display, CurrentTime);
@@ -76,7 +77,33 @@ void InputGrab::release() {
     if (keyboard_ || ahead_) XUngrabKeyboard(fl_display, CurrentTime);
     if (pointer_ || ahead_) XUngrabPointer(fl_display, CurrentTime);
     XFlush(fl_display);
-    keyboard_ = pointer_ = ahead_ = false;
+    keyboard_ = pointer_ = false;
+    set_ahead(false);
+}
+
+void InputGrab::set_ahead(bool ahead) {
+    if (ahead == ahead_) return;
+    ahead_ = ahead;
+    if (ahead_)
+        Fl::add_system_handler(&InputGrab::on_ahead_event, this);
+    else
+        Fl::remove_system_handler(&InputGrab::on_ahead_event);
+}
+
+int InputGrab::on_ahead_event(void* event, void* self) {
+    auto& grab = *static_cast<InputGrab*>(self);
+    const XEvent& e = *static_cast<const XEvent*>(event);
+    if (!grab.ahead_ || !grab.window_.shown() || e.xany.window != RootWindow(fl_display, fl_screen)) return 0;
+    if (e.type == KeyPress) {
+        grab.window_.handle(FL_KEYDOWN);
+        return 1;
+    }
+    // Buttons 4 to 7 are the wheel's.
+    if (e.type == ButtonPress && e.xbutton.button <= Button3) {
+        grab.window_.handle(FL_PUSH);
+        return 1;
+    }
+    return 0;
 }
 
 void InputGrab::on_retry(void* self) {
@@ -101,7 +128,7 @@ bool InputGrab::try_grabs() {
                                 None, CurrentTime) == GrabSuccess;
     }
     const bool all = keyboard_ && (pointer_ || devices_ == Devices::keyboard);
-    if (all) ahead_ = false;
+    if (all) set_ahead(false);
     XFlush(fl_display);
     return all;
 }

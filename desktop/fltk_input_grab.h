@@ -46,6 +46,10 @@ private:
     // all of it.
     bool try_grabs();
     bool try_ahead();
+    // What is held ahead reaches the window once it shows, before the grabs
+    // move: a press in between is the user's answer to what they see.
+    static int on_ahead_event(void* event, void* self);
+    void set_ahead(bool ahead);
 
     Fl_Window& window_;
     Devices devices_;
