@@ -134,7 +134,7 @@ private:
 // monitor where it says none). Of a display of several X screens it lists
 // those screens instead, each at the origin, the first whatever screen the
 // program runs on: there the program's own screen is the one place known.
-Area room_for(const Fl_Window* owner) {
+Area room_for(const Area* owner) {
     if (ScreenCount(fl_display) > 1) {
         const ScreenBox own = whole_screen_box();
         return {own.x, own.y, own.w, own.h};
@@ -145,9 +145,7 @@ Area room_for(const Fl_Window* owner) {
         Fl::screen_xywh(m.x, m.y, m.w, m.h, static_cast<int>(i));
     }
     const Area work_area{Fl::x(), Fl::y(), Fl::w(), Fl::h()};
-    if (!owner) return message_box_room(monitors, work_area, nullptr);
-    const Area over{owner->x(), owner->y(), owner->w(), owner->h()};
-    return message_box_room(monitors, work_area, &over);
+    return message_box_room(monitors, work_area, owner);
 }
 
 }  // namespace
@@ -170,8 +168,10 @@ void show_message_box(const std::string& text, Fl_Window* owner,
         fl_font(kDialogFont, kDialogFontSize);
         return static_cast<int>(std::ceil(fl_width(piece.data(), static_cast<int>(piece.size()))));
     };
-    const Area room = room_for(owner);
-    const Area over = owner ? Area{owner->x(), owner->y(), owner->w(), owner->h()} : room;
+    const std::optional<Area> owner_area =
+        owner ? std::optional<Area>(Area{owner->x(), owner->y(), owner->w(), owner->h()}) : std::nullopt;
+    const Area room = room_for(owner_area ? &*owner_area : nullptr);
+    const Area over = owner_area.value_or(room);
     const MessageLayout layout = lay_out_message(text, measure, line_height, over, room);
 
     MessageBox box(layout, line_height);
