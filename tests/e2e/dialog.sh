@@ -45,6 +45,18 @@ click_at() {   # click_at WINDOW X Y
     sleep 0.3
 }
 
+# Clicks option VALUE, and "Okay", of the dialog in $DIALOG.
+choose() {   # choose VALUE
+    local x y
+    read -r x y <<<"$(option_centre "$1")"
+    click_at "$DIALOG" "$x" "$y"
+}
+click_okay() {
+    local x y
+    read -r x y <<<"$OKAY_CENTRE"
+    click_at "$DIALOG" "$x" "$y"
+}
+
 # Asks the window to close, as a window manager's close box does.
 close_window() {
     python3 - "$1" <<'PY'

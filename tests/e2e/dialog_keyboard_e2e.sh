@@ -100,8 +100,7 @@ if open_dialog; then
         screenshot menu_web_sites
         check "the menu's box stands centred over the dialog" box_in_place "$box" $(window_geometry "$DIALOG")
         # The box is modal: a click on an option of the dialog goes nowhere.
-        read -r x y <<<"$(option_centre 1)"
-        click_at "$DIALOG" "$x" "$y"
+        choose 1
         key Escape
         check "Escape closes the menu's box" message_box_gone
         check "and leaves the dialog open" running "$E2E_PID"

@@ -212,6 +212,8 @@ saver_ids() {
 
 # True once nobody holds the keyboard or the pointer: grab_free_within SECONDS
 GRAB_PROBE="$(dirname "$E2E_BIN")/zelvo-grab-probe"
+# And a client that holds them, as another program may.
+GRAB_HOLDER="$(dirname "$E2E_BIN")/zelvo-grab-holder"
 grab_free_within() {
     local i
     for i in $(seq $(($1 * 10))); do
@@ -259,12 +261,16 @@ first_line_within() {   # first_line_within SECONDS COMMAND...
 # Waits for a message box and prints its id.
 wait_message_box() { first_line_within "$E2E_START_TIMEOUT" message_box_ids; }
 
-# True once no message box is shown (waits up to E2E_END_TIMEOUT).
-message_box_gone() {
-    local i
-    for i in $(seq $((E2E_END_TIMEOUT * 10))); do
-        [ -z "$(message_box_ids)" ] && return 0
+# True once COMMAND prints nothing: gone_within SECONDS COMMAND...
+gone_within() {
+    local seconds=$1 i
+    shift
+    for i in $(seq $((seconds * 10))); do
+        [ -z "$("$@")" ] && return 0
         sleep 0.1
     done
     return 1
 }
+
+# True once no message box is shown (waits up to E2E_END_TIMEOUT).
+message_box_gone() { gone_within "$E2E_END_TIMEOUT" message_box_ids; }

@@ -12,8 +12,6 @@ source "$(dirname "$0")/window_managers.sh"
 source "$(dirname "$0")/markers.sh"
 
 SIZE=1024x768
-BIN_DIR=$(dirname "$E2E_BIN")
-GRAB_HOLDER="$BIN_DIR/zelvo-grab-holder"
 SETTINGS="$HOME/.config/zelvo_scr.cnf"
 HOLD_SECONDS=2
 # How long a saver that waits for its input is watched, and how soon after

@@ -83,10 +83,8 @@ if grep -q ready "$E2E_OUT/stalled_im.out"; then
     write_settings 2
     if open_dialog; then
         pass "with an input-method server that never answers, the dialog opens"
-        read -r x y <<<"$(option_centre 10)"
-        click_at "$DIALOG" "$x" "$y"
-        read -r x y <<<"$OKAY_CENTRE"
-        click_at "$DIALOG" "$x" "$y"
+        choose 10
+        click_okay
         check "and 'Okay' ends it" ended_with "$E2E_PID" 0
         check "and stores the choice" settings_hold 10
     else

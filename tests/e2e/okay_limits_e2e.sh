@@ -28,12 +28,6 @@ press_okay() {
     xdotool mousemove --window "$DIALOG" "$x" "$y" click 1
 }
 
-choose() {   # choose VALUE
-    local x y
-    read -r x y <<<"$(option_centre "$1")"
-    click_at "$DIALOG" "$x" "$y"
-}
-
 start_display "$SIZE"
 
 # --- A umask of 000: the folder made is 0700, the file 0666. ---

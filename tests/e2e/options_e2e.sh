@@ -27,13 +27,11 @@ fi
 # Choosing "Little Zelvo and Little Grum", then "Okay".
 write_settings 2
 if open_dialog; then
-    read -r x y <<<"$(option_centre 10)"
-    click_at "$DIALOG" "$x" "$y"
+    choose 10
     screenshot little_chosen
     check "the click leaves only 'Little Zelvo and Little Grum' on" [ "$(options_on little_chosen)" = 10 ]
     check "choosing writes nothing yet" settings_hold 2
-    read -r x y <<<"$OKAY_CENTRE"
-    click_at "$DIALOG" "$x" "$y"
+    click_okay
     check "'Okay' ends the program" ended_with "$E2E_PID" 0
     check "the settings file holds 10" settings_hold 10
 fi
@@ -84,8 +82,7 @@ if window_shown "$DIALOG_NAME"; then
     check "the menu changed no option" [ "$(options_on after_menu)" = 7 ]
 
     # Closing after another choice stores nothing.
-    read -r x y <<<"$(option_centre 1)"
-    click_at "$DIALOG" "$x" "$y"
+    choose 1
     close_window "$DIALOG"
     check "closing the window ends the program with status 0" ended_with "$E2E_PID" 0
     check "closing leaves the file as it was" settings_hold 7
@@ -125,10 +122,8 @@ rmdir "$SETTINGS"
 # After "Okay" the saver plays and stops as always.
 write_settings 4
 if open_dialog; then
-    read -r x y <<<"$(option_centre 6)"
-    click_at "$DIALOG" "$x" "$y"
-    read -r x y <<<"$OKAY_CENTRE"
-    click_at "$DIALOG" "$x" "$y"
+    choose 6
+    click_okay
     check "'Okay' with 'Fennet Yawn' ends the program" ended_with "$E2E_PID" 0
     check "the settings file holds 6" settings_hold 6
     if start_saver "$SIZE"; then

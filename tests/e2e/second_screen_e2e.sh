@@ -30,14 +30,7 @@ boxes() {
 }
 
 # True once no box is shown (waits up to E2E_END_TIMEOUT).
-boxes_gone() {
-    local i
-    for i in $(seq $((E2E_END_TIMEOUT * 10))); do
-        [ -z "$(boxes)" ] && return 0
-        sleep 0.1
-    done
-    return 1
-}
+boxes_gone() { gone_within "$E2E_END_TIMEOUT" boxes; }
 
 # True when window $1 lies wholly inside the second screen.
 inside_screen() {

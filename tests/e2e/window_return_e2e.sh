@@ -10,8 +10,6 @@ source "$(dirname "$0")/window_managers.sh"
 source "$(dirname "$0")/markers.sh"
 
 SIZE=1024x768
-BIN_DIR=$(dirname "$E2E_BIN")
-GRAB_HOLDER="$BIN_DIR/zelvo-grab-holder"
 RETURN_LIMIT=1
 
 saver_id() { saver_ids "${SIZE/x/ }"; }
